@@ -1,0 +1,59 @@
+// Lowest layer: one HID connection, bounded send/receive polls, progress relay, and the
+// bootloader query and memory loops built on them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "unitlink/Platform.h"
+#include "unitlink/link/Commands.h"
+#include "unitlink/link/DeviceInfo.h"
+
+namespace unitlink {
+
+// Receives progress values (per mille) from long operations.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  virtual void progress(int value) = 0;
+};
+
+class HidLink {
+ public:
+  explicit HidLink(IProgress& sink) : m_progressSink(&sink) {}
+
+  bool open();
+  void close();
+  bool connected() const { return m_connected; }
+  bool hasHandle() const { return m_handle != nullptr; }
+
+  LinkStatus sendPacket(const Request& report);
+  LinkStatus receivePacket(unsigned char* buffer, std::size_t length);
+
+  void reportProgress(int value);
+  void setProgressWindow(int scale, int offset) {
+    m_progressScale = scale;
+    m_progressOffset = offset;
+  }
+  // offset + min(scale, trunc(scale * (1 - remaining / total))) in single precision.
+  void reportWindowProgress(uint32_t start, uint32_t address, uint32_t end);
+  void reportWindowEnd() { reportProgress(m_progressOffset + m_progressScale); }
+
+  // Device query: fills info, the memory template and the extended information.
+  bool queryDevice(DeviceInfo& info, MemoryList& templateMemory, ExtendedInfo& extended);
+  LinkStatus sendConfigLock();
+  LinkStatus readMemory(uint32_t address, int bytesPerPacket, int bytesPerAddress, uint32_t endAddress,
+                        unsigned char* out);
+  LinkStatus programMemory(uint32_t address, int bytesPerPacket, int bytesPerAddress, int bytesPerWord,
+                           int family, uint32_t endAddress, const unsigned char* data);
+
+ private:
+  std::unique_ptr<IHidDevice> m_handle;
+  IProgress* m_progressSink;
+  int m_lastProgress = -1;
+  int m_progressScale = 100;
+  int m_progressOffset = 0;
+  bool m_connected = false;
+};
+
+}  // namespace unitlink
