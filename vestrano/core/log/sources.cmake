@@ -1,0 +1,8 @@
+# Event log: ring decoder, records, dating and rendering.
+target_sources(vestrano_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LogFormat.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogMsg.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogDecoder.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogDevice.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogFuzz.h
+)
