@@ -1,0 +1,55 @@
+// One description of every property of GenericProperties (and its two plain fields), read by
+// the property grid and by the command-line tool: name, type, category, display name, help
+// text, and typed access by name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+namespace vestrano {
+
+class GenericProperties;
+
+enum class PropertyType : uint8_t {
+  Text,         // QString in text form; null when unset
+  Int8,         // qint8
+  Int16,        // qint16
+  UInt16,       // quint16
+  Int32,        // qint32
+  Bool,         // bool
+  UInt16Array,  // QList<quint16>; text form "a,b,c"
+};
+
+struct PropertyInfo {
+  const char* name;         // property name, e.g. "unique_id"
+  PropertyType type;
+  const char* category;     // "MAIN", "NETWORK", ... ; "" for the plain fields
+  const char* displayName;  // UTF-8, leading TAB/VT/SP included (they order the grid); the name
+                            // itself for properties shown by their name
+  const char* description;  // UTF-8 help text; "" when there is none
+  bool browsable;           // false for the plain fields th_cmp_param and tp_freq_tune
+  // Typed access through the model's own getter and setter (so a setter that notifies does).
+  // set() narrows the value to the property's type the way a cast does.
+  QVariant (*get)(const GenericProperties& model);
+  void (*set)(GenericProperties& model, const QVariant& value);
+};
+
+// Every property in the order of the model (grid order comes from the display names).
+std::span<const PropertyInfo> propertyTable();
+// Null when no property has this exact name.
+const PropertyInfo* findProperty(QStringView name);
+
+// Text access by name for the command-line tool and the grid's text editors. Integers are
+// written in decimal, bools as "true"/"false", arrays as comma-separated numbers, texts in their
+// text form (a null text as the empty string).
+bool getPropertyText(const GenericProperties& model, QStringView name, QString& out);
+// Parses and range-checks the text for the property's type (decimal or 0x-prefixed hexadecimal
+// integers; true/false/1/0; exactly 3 numbers for tp_lof) and stores it through the setter.
+// False, with the model untouched, on an unknown name or a value that does not parse or fit.
+bool setPropertyText(GenericProperties& model, QStringView name, const QString& text);
+
+}  // namespace vestrano
