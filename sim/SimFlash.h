@@ -18,6 +18,8 @@ class SimFlash {
   // Programming ANDs into the cells; returns false for addresses outside the flash.
   bool program(uint32_t address, const unsigned char* data, uint32_t length);
   void erasePage(uint32_t page);
+  // Sets [address, address + length) to 0xFF (erase pages of any size).
+  void erase(uint32_t address, uint32_t length);
   // Test set-up: store bytes as they are (no flash rule), e.g. to preload a configuration.
   void poke(uint32_t address, const std::vector<unsigned char>& data);
 

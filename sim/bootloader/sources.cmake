@@ -1,2 +1,3 @@
 target_sources(unitsim PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SimBootloader.cpp
 )

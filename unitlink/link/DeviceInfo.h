@@ -34,6 +34,15 @@ struct MemoryList {
     regions.clear();
     writeList.clear();
   }
+
+  // The write-list block holding `address`; a new blank program-memory block is appended when
+  // none does yet.
+  MemoryBlock& blockFor(uint32_t address) {
+    for (auto& block : writeList)
+      if (block.start <= address && address < block.start + blockSize) return block;
+    writeList.push_back(MemoryBlock::blank(MemProgram, address - address % blockSize));
+    return writeList.back();
+  }
 };
 
 struct DeviceInfo {

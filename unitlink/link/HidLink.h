@@ -2,6 +2,7 @@
 // bootloader query and memory loops built on them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -41,13 +42,21 @@ class HidLink {
 
   // Device query: fills info, the memory template and the extended information.
   bool queryDevice(DeviceInfo& info, MemoryList& templateMemory, ExtendedInfo& extended);
+  // One CmdQuery request and its reply (also the bootloader's "done" after erase and sign).
+  LinkStatus queryExchange(Reply& reply);
   LinkStatus sendConfigLock();
+
+  // Reads [address, endAddress) into out; never writes more than outCapacity bytes.
   LinkStatus readMemory(uint32_t address, int bytesPerPacket, int bytesPerAddress, uint32_t endAddress,
-                        unsigned char* out);
+                        unsigned char* out, std::size_t outCapacity);
+  // Programs [address, endAddress) from data; bytes past dataLength count as erased (0xFF).
   LinkStatus programMemory(uint32_t address, int bytesPerPacket, int bytesPerAddress, int bytesPerWord,
-                           int family, uint32_t endAddress, const unsigned char* data);
+                           int family, uint32_t endAddress, const unsigned char* data, std::size_t dataLength);
 
  private:
+  template <class Transfer>
+  LinkStatus poll(Transfer&& transfer, int tries);
+
   std::unique_ptr<IHidDevice> m_handle;
   IProgress* m_progressSink;
   int m_lastProgress = -1;

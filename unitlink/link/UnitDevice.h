@@ -1,6 +1,7 @@
 // State behind CUnitLink: the transport, what the query found, and the image being written.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "CUnitLink.h"
@@ -38,6 +39,20 @@ struct UnitDevice {
   bool queried = false;
 
   bool query() { return link.queryDevice(info, templateMemory, extendedInfo); }
+  void ensureQueried() {
+    if (!queried) queried = query();
+  }
+
+  // Program-memory read of `size` bytes with the widths of the last query, progress 0..1000.
+  // An empty buffer has nothing to read into and fails without a report.
+  bool readFlash(uint32_t address, unsigned char* out, std::size_t size) {
+    if (size == 0) return false;
+    link.setProgressWindow(1000, 0);
+    uint64_t end = uint64_t(address) + size;
+    if (end > 0xFFFFFFFFull) return false;
+    return link.readMemory(address, info.bytesPerPacket, info.bytesPerAddressFlash, uint32_t(end), out, size) ==
+           LinkOk;
+  }
 };
 
 }  // namespace unitlink
