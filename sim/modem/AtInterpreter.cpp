@@ -1,0 +1,243 @@
+#include "sim/modem/AtInterpreter.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+constexpr char kEsc = 0x1B;
+constexpr uint64_t kMsToMicros = 1000;
+
+// +CMS ERROR codes.
+constexpr int kCmsNotAllowed = 302;
+constexpr int kCmsNoSim = 310;
+constexpr int kCmsSimPinRequired = 311;
+constexpr int kCmeNotSupported = 4;
+
+constexpr const char* kIdentity =
+    "\r\nManufacturer: VESTRANO-SIM\r\nModel: SM3G\r\nRevision: 1.02.07\r\nIMEI: 356938035643809\r\n";
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  return s;
+}
+
+bool toInt(const std::string& s, int& value) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+void AtInterpreter::reset() {
+  m_echo = true;
+  m_reports = true;
+  m_textMode = false;
+  m_line.clear();
+  m_overflow = false;
+  m_textEntry = false;
+  m_draft = {};
+}
+
+void AtInterpreter::receive(const char* data, std::size_t length, uint64_t nowMicros) {
+  m_now = nowMicros;
+  if (m_echo) m_out.push(std::string(data, length), m_now);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (m_textEntry)
+      textByte(data[i]);
+    else
+      lineByte(data[i]);
+  }
+}
+
+void AtInterpreter::endOfFrame(uint64_t nowMicros) {
+  m_now = nowMicros;
+  if (!m_textEntry && m_line == "+++") {
+    m_line.clear();
+    m_commandLog.push_back("+++");
+    ok();
+  }
+}
+
+void AtInterpreter::lineByte(char c) {
+  if (c == '\n') return;
+  if (c != '\r') {
+    if (m_line.size() < kMaxLine)
+      m_line.push_back(c);
+    else
+      m_overflow = true;
+    return;
+  }
+  std::string line;
+  line.swap(m_line);
+  bool overflow = m_overflow;
+  m_overflow = false;
+  if (line.empty()) return;
+  m_commandLog.push_back(line);
+  if (overflow)
+    error();
+  else
+    execute(line);
+}
+
+// Text of an SMS: closed by Ctrl-Z, cancelled by ESC; a CR continues on a new prompt.
+void AtInterpreter::textByte(char c) {
+  if (c == kCtrlZ) {
+    m_textEntry = false;
+    m_draft.reference = m_nextReference++;
+    m_outbox.push_back(m_draft);
+    std::string info = "\r\n+CMGS: " + std::to_string(m_draft.reference) + "\r\n";
+    m_draft = {};
+    if (m_faults.answerWithoutOk)
+      answer(info, m_timing.smsDelayMs);
+    else
+      answer(info + "\r\nOK\r\n", m_timing.smsDelayMs);
+    return;
+  }
+  if (c == kEsc) {
+    m_textEntry = false;
+    m_draft = {};
+    ok();
+    return;
+  }
+  if (m_draft.text.size() < kMaxLine) m_draft.text.push_back(c);
+  if (c == '\r') m_out.push("\r\n> ", m_now);
+}
+
+void AtInterpreter::execute(const std::string& line) {
+  std::size_t eq = line.find('=');
+  std::string name = upper(line.substr(0, eq));
+  std::vector<Field> args = eq == std::string::npos ? std::vector<Field>{} : fields(line.substr(eq + 1));
+  bool set = eq != std::string::npos;
+
+  if (name == "AT" && !set) return ok();
+  if (name == "ATI" && !set) return ok(kIdentity);
+  if ((name == "ATE0" || name == "ATE") && !set) {
+    m_echo = false;
+    return ok();
+  }
+  if (name == "ATE1" && !set) {
+    m_echo = true;
+    return ok();
+  }
+  if (name == "AT^CURC" && set && args.size() == 1 && (args[0].text == "0" || args[0].text == "1")) {
+    m_reports = args[0].text == "1";
+    return ok();
+  }
+  if (name == "AT^CURC?") return ok(std::string("\r\n^CURC: ") + (m_reports ? "1" : "0") + "\r\n");
+  if (name == "AT+CMGF" && set && args.size() == 1 && (args[0].text == "0" || args[0].text == "1")) {
+    m_textMode = args[0].text == "1";
+    return ok();
+  }
+  if (name == "AT+CMGF?") return ok(std::string("\r\n+CMGF: ") + (m_textMode ? "1" : "0") + "\r\n");
+  if (name == "AT+CPIN?") {
+    if (m_faults.noSim) return cmeError(CmeNotInserted);
+    if (m_card.state() == SimState::Blocked) return cmeError(CmeSimFailure);
+    return ok(std::string("\r\n+CPIN: ") + m_card.cpinText() + "\r\n");
+  }
+  if (name == "AT+CPIN" && set) return commandCpin(args);
+  if (name == "AT+CPWD" && set) return commandCpwd(args);
+  if (name == "AT+CLCK" && set) return commandClck(args);
+  if (name == "AT+CMGS" && set) return commandCmgs(args);
+  if (name == "AT^SSLMNG" && set) return commandSslmng(args);
+  error();
+}
+
+// Comma-separated fields; commas inside double quotes belong to the field.
+std::vector<AtInterpreter::Field> AtInterpreter::fields(const std::string& args) {
+  std::vector<Field> out(1);
+  bool inQuotes = false;
+  for (char c : args) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      out.back().quoted = true;
+    } else if (c == ',' && !inQuotes) {
+      out.emplace_back();
+    } else {
+      out.back().text.push_back(c);
+    }
+  }
+  return out;
+}
+
+void AtInterpreter::commandCpin(const std::vector<Field>& args) {
+  if (m_faults.noSim) return cmeError(CmeNotInserted);
+  if (args.size() == 1) return cardResult(m_card.enterPin(args[0].text));
+  if (args.size() != 2) return error();
+  if (m_card.state() == SimState::NeedPuk) return cardResult(m_card.enterPuk(args[0].text, args[1].text));
+  return cardResult(m_card.enterPin(args[0].text));  // a new PIN is only taken with the PUK
+}
+
+void AtInterpreter::commandCpwd(const std::vector<Field>& args) {
+  if (args.size() != 3) return error();
+  if (m_faults.noSim) return cmeError(CmeNotInserted);
+  if (upper(args[0].text) != "SC") return cmeError(kCmeNotSupported);
+  cardResult(m_card.changePin(args[1].text, args[2].text));
+}
+
+void AtInterpreter::commandClck(const std::vector<Field>& args) {
+  if (args.size() < 2 || args.size() > 3) return error();
+  if (m_faults.noSim) return cmeError(CmeNotInserted);
+  if (upper(args[0].text) != "SC") return cmeError(kCmeNotSupported);
+  const std::string& mode = args[1].text;
+  if (mode == "2" && args.size() == 2) {
+    if (int code = m_card.readyError()) return cmeError(code);
+    return ok(std::string("\r\n+CLCK: ") + (m_card.lockEnabled ? "1" : "0") + "\r\n");
+  }
+  if ((mode == "0" || mode == "1") && args.size() == 3) return cardResult(m_card.setLock(mode == "1", args[2].text));
+  error();
+}
+
+void AtInterpreter::commandCmgs(const std::vector<Field>& args) {
+  if (args.size() != 1 || !args[0].quoted || args[0].text.empty()) return error();
+  if (m_faults.noSim) return cmsError(kCmsNoSim);
+  if (!m_textMode) return cmsError(kCmsNotAllowed);
+  if (m_card.state() != SimState::Ready) return cmsError(kCmsSimPinRequired);
+  m_textEntry = true;
+  m_draft = {args[0].text, {}, 0};
+  answer("\r\n> ", m_timing.answerDelayMs);
+}
+
+// AT^SSLMNG=1,<type>,0,"<name>",<k>,<n>,"<base64 chunk>"
+void AtInterpreter::commandSslmng(const std::vector<Field>& args) {
+  int op = 0, type = 0, zero = 0, k = 0, n = 0;
+  if (args.size() != 7 || !toInt(args[0].text, op) || op != 1 || !toInt(args[1].text, type) || type < 0 ||
+      type > 2 || !toInt(args[2].text, zero) || zero != 0 || !args[3].quoted || args[3].text.empty() ||
+      !toInt(args[4].text, k) || !toInt(args[5].text, n) || !args[6].quoted)
+    return error();
+  if (!m_certs.addChunk(type, args[3].text, k, n, args[6].text)) return cmeError(kCmeNotSupported);
+  ok();
+}
+
+void AtInterpreter::answer(const std::string& text, unsigned delayMs) {
+  m_out.pushAnswer(text, m_now + delayMs * kMsToMicros);
+}
+
+void AtInterpreter::ok(const std::string& info) {
+  if (m_faults.answerWithoutOk)
+    answer(info, m_timing.answerDelayMs);
+  else
+    answer(info + "\r\nOK\r\n", m_timing.answerDelayMs);
+}
+
+void AtInterpreter::error() { answer("\r\nERROR\r\n", m_timing.answerDelayMs); }
+
+void AtInterpreter::cmeError(int code) {
+  answer("\r\n+CME ERROR: " + std::to_string(code) + "\r\n", m_timing.answerDelayMs);
+}
+
+void AtInterpreter::cmsError(int code) {
+  answer("\r\n+CMS ERROR: " + std::to_string(code) + "\r\n", m_timing.answerDelayMs);
+}
+
+void AtInterpreter::cardResult(int code) {
+  if (code == CmeOk)
+    ok();
+  else
+    cmeError(code);
+}
+
+}  // namespace sim
