@@ -36,10 +36,10 @@ LogEvent LogEvent::newPage(uint8_t tpCount, uint16_t hours) {
   return event;
 }
 
-LogEvent LogEvent::gap(std::size_t slots) {
+LogEvent LogEvent::gap(std::size_t emptySlots) {
   LogEvent event;
   event.kind = Kind::Gap;
-  event.slots = slots;
+  event.emptySlots = emptySlots;
   return event;
 }
 
@@ -95,7 +95,7 @@ LogRingBuilder& LogRingBuilder::add(const LogEvent& event) {
       break;
     case LogEvent::Kind::Gap:
       if (!m_opened) openPage(m_tpCount, m_hours);
-      m_offset = std::min(kPageSize, m_offset + 2 * event.slots);
+      m_offset = std::min(kPageSize, m_offset + 2 * event.emptySlots);
       break;
     case LogEvent::Kind::Entry:
       addEntry(event.bytes);

@@ -28,11 +28,11 @@ struct LogEvent {
   std::vector<uint8_t> bytes;  // Entry: B0 B1 and payload
   uint8_t tpCount = 63;        // NewPage: header byte 1
   uint16_t hours = 0;          // NewPage: hours counter
-  std::size_t slots = 0;       // Gap: number of two-byte slots left empty
+  std::size_t emptySlots = 0;  // Gap: number of two-byte slots left empty
 
   static LogEvent raw(std::vector<uint8_t> bytes);
   static LogEvent newPage(uint8_t tpCount = 63, uint16_t hours = 0);
-  static LogEvent gap(std::size_t slots);
+  static LogEvent gap(std::size_t emptySlots);
 
   // B0 = 0x0<kind>, B1 = stamp (low byte); kind 1 is a USB connection.
   static LogEvent others(uint8_t kind, uint8_t stamp);

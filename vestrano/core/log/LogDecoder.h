@@ -27,6 +27,6 @@ int findOldestPage(std::span<const uint8_t> ring);
 // Decodes the ring in place: the repairs and the consumed-page marks go into `ring`, which must be
 // the caller's own copy. Appends one record per entry to `list` (null: decode without collecting).
 // False when the ring holds no written page. Never reads outside `ring`; always terminates.
-bool decodeLogRing(std::span<uint8_t> ring, QList<LogMsg>* list, const LogTrace& trace = LogTrace::console());
+bool decodeLogRing(std::span<uint8_t> ring, QList<vestrano::LogMsg>* list, const LogTrace& trace = LogTrace::console());
 
 }  // namespace vestrano::eventlog

@@ -13,7 +13,7 @@ namespace vestrano::eventlog {
 
 // Reads the 48 KB ring and decodes it into `list` (null: decode without collecting). False when
 // the unit cannot be read or holds no written page.
-bool readUnitLog(CUnitLink& lib, QList<LogMsg>* list, const LogTrace& trace = LogTrace::console());
+bool readUnitLog(CUnitLink& lib, QList<vestrano::LogMsg>* list, const LogTrace& trace = LogTrace::console());
 
 // Erases the ring: 49152 bytes of 0xFF at 0x13000.
 bool clearUnitLog(CUnitLink& lib);

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
+
+namespace vestrano {
 
 class GenericProperties;
 class Transponder;
@@ -56,9 +59,11 @@ class LogMsg {
   QStringList toListItem() const;
   bool hasTpList() const { return !m_mer.isEmpty(); }
   // One row per measurement: transponder name, MER, power.
-  QList<QStringList> fillTpList(const GenericProperties& props, const QList<Transponder*>& tps) const;
-  // The report the record stands for, in display form; empty for kinds that send none.
-  QString createSms(const GenericProperties& props, const QList<Transponder*>& tps) const;
+  // A measurement without a transponder at its index is named by the index.
+  QList<QStringList> fillTpList(const GenericProperties& props, std::span<const Transponder> tps) const;
+  // The report the record stands for, in display form; empty for kinds that send none. A
+  // measurement without a transponder at its index renders with an unused transponder's data.
+  QString createSms(GenericProperties& props, std::span<const Transponder> tps) const;
 
   static QString typeName(TYPE type);
   // Float format of measurements and thresholds: up to 7 significant digits, user's locale.
@@ -71,3 +76,5 @@ class LogMsg {
   QList<float> m_pwr;  // dBµV per transponder, same length as m_mer
   QString m_desc;      // null when the record has no description
 };
+
+}  // namespace vestrano

@@ -2,7 +2,12 @@
 target_sources(vestrano_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogFormat.h
   ${CMAKE_CURRENT_LIST_DIR}/LogMsg.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogMsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogMsgRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogDecoder.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogDevice.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogFuzz.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogFuzz.cpp
 )
