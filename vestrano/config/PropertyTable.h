@@ -7,7 +7,7 @@
 #include <span>
 
 #include <QString>
-#include <QStringView>
+#include <QAnyStringView>
 #include <QVariant>
 
 namespace vestrano {
@@ -18,6 +18,7 @@ enum class PropertyType : uint8_t {
   Text,         // QString in text form; null when unset
   Int8,         // qint8
   Int16,        // qint16
+  UInt8,        // quint8
   UInt16,       // quint16
   Int32,        // qint32
   Bool,         // bool
@@ -26,14 +27,14 @@ enum class PropertyType : uint8_t {
 
 struct PropertyInfo {
   const char* name;         // property name, e.g. "unique_id"
-  PropertyType type;
   const char* category;     // "MAIN", "NETWORK", ... ; "" for the plain fields
   const char* displayName;  // UTF-8, leading TAB/VT/SP included (they order the grid); the name
                             // itself for properties shown by their name
   const char* description;  // UTF-8 help text; "" when there is none
   bool browsable;           // false for the plain fields th_cmp_param and tp_freq_tune
+  PropertyType type;
   // Typed access through the model's own getter and setter (so a setter that notifies does).
-  // set() narrows the value to the property's type the way a cast does.
+  // Integers travel as int; set() narrows the value to the property's type as a cast does.
   QVariant (*get)(const GenericProperties& model);
   void (*set)(GenericProperties& model, const QVariant& value);
 };
@@ -41,15 +42,15 @@ struct PropertyInfo {
 // Every property in the order of the model (grid order comes from the display names).
 std::span<const PropertyInfo> propertyTable();
 // Null when no property has this exact name.
-const PropertyInfo* findProperty(QStringView name);
+const PropertyInfo* findProperty(QAnyStringView name);
 
 // Text access by name for the command-line tool and the grid's text editors. Integers are
 // written in decimal, bools as "true"/"false", arrays as comma-separated numbers, texts in their
 // text form (a null text as the empty string).
-bool getPropertyText(const GenericProperties& model, QStringView name, QString& out);
+bool getPropertyText(const GenericProperties& model, QAnyStringView name, QString& out);
 // Parses and range-checks the text for the property's type (decimal or 0x-prefixed hexadecimal
 // integers; true/false/1/0; exactly 3 numbers for tp_lof) and stores it through the setter.
 // False, with the model untouched, on an unknown name or a value that does not parse or fit.
-bool setPropertyText(GenericProperties& model, QStringView name, const QString& text);
+bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text);
 
 }  // namespace vestrano

@@ -100,7 +100,14 @@ class Transponder {
   // "11953 HORIZONTAL"
   QString tuneString() const;
 
+  // Threshold in dB (or dBuV) to its stored byte: truncation of value * unitsPerStep + 0.49
+  // (the single-precision 0.49), low 8 bits; negative values give 0.
+  static uint8_t thresholdByte(float value, double unitsPerStep);
+
  private:
+  // Reading a record sets the band and the record's flags as they were stored.
+  friend void importTranspondersSector(std::span<Transponder> list, std::span<const uint8_t> sector);
+
   void rebuildFrame(DsqType type);
 
   QString m_nickName;
