@@ -1,5 +1,15 @@
-// Text configuration file. (stub: to be implemented)
-#include "CUnitLink.h"
+// Text configuration file members: they take the library lock and touch no device.
+#include "unitlink/codecs/TextConfig.h"
 
-int CUnitLink::parseConfig(const std::string&, unsigned char* const) { return -1; }
-bool CUnitLink::saveTxtFile(const std::string&, unsigned char* const) { return false; }
+#include "CUnitLink.h"
+#include "unitlink/link/Guard.h"
+
+using namespace unitlink;
+
+int CUnitLink::parseConfig(const std::string& path, unsigned char* const image) {
+  return guarded(*lock, -1, [&] { return codecs::readConfigFile(path, image); });
+}
+
+bool CUnitLink::saveTxtFile(const std::string& path, unsigned char* const image) {
+  return guarded(*lock, false, [&] { return codecs::writeConfigFile(path, image); });
+}
