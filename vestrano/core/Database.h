@@ -1,0 +1,31 @@
+// A configuration carried between files and the window: general properties, transponder list and
+// the last error of a file export.
+#pragma once
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+#include "vestrano/config/GenericProperties.h"
+#include "vestrano/config/Transponder.h"
+#include "vestrano/core/UnitLinkTypes.h"
+#include "vestrano/core/log/LogMsg.h"
+
+namespace vestrano {
+
+using TransponderList = QList<Transponder>;
+
+struct Database {
+  Database() = default;
+  explicit Database(std::shared_ptr<GenericProperties> props) : genProps(std::move(props)) {}
+  Database(std::shared_ptr<GenericProperties> props, TransponderList tps)
+      : genProps(std::move(props)), tpList(std::move(tps)) {}
+
+  std::shared_ptr<GenericProperties> genProps;  // may be null on import: a new one is made
+  std::optional<TransponderList> tpList;         // import replaces it by 32 new transponders
+  QList<LogMsg> logMsgList;                      // not used by the file transfer
+  UnitLinkErrors lastError = ERR_NONE;           // set by an export
+};
+
+}  // namespace vestrano

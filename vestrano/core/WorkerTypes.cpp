@@ -1,0 +1,27 @@
+#include "vestrano/core/WorkerTypes.h"
+
+namespace vestrano {
+
+const char* msgTypeName(MsgType type) {
+  static const char* const kNames[] = {"CONNECT",     "DISCONNECT",      "GET_FW_VERSION", "GET_SIM_STATUS",
+                                       "INIT_MODEM",  "RESET_MODEM",     "SEND_AT_CMD",    "RECV_AT_CMD",
+                                       "READ_LOG",    "CLEAR_LOG",       "UPDATE_FIRMWARE", "SSL_STORE_CERT",
+                                       "RECONNECT",   "DEVICE_CALL"};
+  const auto index = std::size_t(type);
+  return index < std::size(kNames) ? kNames[index] : "UNKNOWN";
+}
+
+const char* State::statusName(Status status) {
+  static const char* const kNames[] = {"CONNECTED",  "DISCONNECTED", "MODEM_READY",  "SIM_STATUS",
+                                       "FW_VERSION", "MODEM_AT_CMD", "MODEM_ANSWER", "PROGRESS"};
+  const auto index = std::size_t(status);
+  return index < std::size(kNames) ? kNames[index] : "UNKNOWN";
+}
+
+QString State::toString() const {
+  QString text = QString::fromLatin1(statusName(state));
+  if (!strData.isNull()) text += QStringLiteral(": ") + strData;
+  return text;
+}
+
+}  // namespace vestrano
