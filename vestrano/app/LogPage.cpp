@@ -1,0 +1,116 @@
+#include "LogPage.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* makeList(const QStringList& headers, QWidget* parent) {
+  auto* list = new QTableWidget(0, int(headers.size()), parent);
+  list->setHorizontalHeaderLabels(headers);
+  list->verticalHeader()->setVisible(false);
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list->horizontalHeader()->setStretchLastSection(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setShowGrid(true);
+  list->setWordWrap(false);
+  return list;
+}
+
+void fill(QTableWidget* list, const QList<QStringList>& rows) {
+  list->clearContents();
+  list->setRowCount(int(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < rows[r].size() && c < list->columnCount(); ++c) {
+      auto* item = new QTableWidgetItem(rows[r][c]);
+      list->setItem(r, c, item);
+    }
+  }
+}
+
+}  // namespace
+
+LogPage::LogPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("logTabPage"));
+  m_logList = makeList({QStringLiteral("Event"), QStringLiteral("Date/Time"), QStringLiteral("Offset time [min]"),
+                        QStringLiteral("Description")},
+                       this);
+  m_logList->setObjectName(QStringLiteral("logListView"));
+  const QFontMetrics fm = fontMetrics();
+  m_logList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("USB_CONNECTED")) + 24);
+  m_logList->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("00.00 / 00:00")) + 24);
+  m_logList->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("Offset time [min]")) + 24);
+  // Keep the selection visible while another control has the focus.
+  QPalette palette = m_logList->palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.brush(QPalette::Active, QPalette::HighlightedText));
+  m_logList->setPalette(palette);
+
+  m_tpsList = makeList({QStringLiteral("Transponder"), QStringLiteral("MER [db]"),
+                        QString::fromUtf8("Signal Power [dbµV]")},
+                       this);
+  m_tpsList->setObjectName(QStringLiteral("logTpsListView"));
+  m_tpsList->setFocusPolicy(Qt::NoFocus);
+  m_tpsList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("Transponder")) + 24);
+  m_tpsList->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("MER [db]")) + 32);
+
+  auto* smsPanel = new QWidget(this);
+  auto* smsLayout = new QVBoxLayout(smsPanel);
+  smsLayout->setContentsMargins(0, 0, 0, 0);
+  smsLayout->setSpacing(3);
+  auto* smsLabel = new QLabel(QStringLiteral("SMS"), smsPanel);
+  m_smsText = new QPlainTextEdit(smsPanel);
+  m_smsText->setObjectName(QStringLiteral("smsTextBox"));
+  m_smsText->setReadOnly(true);
+  smsLabel->setBuddy(m_smsText);
+  smsLayout->addWidget(smsLabel);
+  smsLayout->addWidget(m_smsText, 1);
+
+  auto* right = new QSplitter(Qt::Vertical, this);
+  right->addWidget(m_tpsList);
+  right->addWidget(smsPanel);
+  right->setChildrenCollapsible(false);
+  right->setSizes({260, 200});
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(m_logList);
+  split->addWidget(right);
+  split->setChildrenCollapsible(false);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  split->setSizes({480, 320});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(split);
+
+  connect(m_logList, &QTableWidget::itemSelectionChanged, this, [this] {
+    const QList<QTableWidgetSelectionRange> ranges = m_logList->selectedRanges();
+    if (ranges.size() == 1 && ranges.constFirst().rowCount() == 1) emit rowSelected(ranges.constFirst().topRow());
+  });
+}
+
+void LogPage::setRows(const QList<QStringList>& rows) {
+  m_logList->clearSelection();
+  clearDetails();
+  fill(m_logList, rows);
+}
+
+void LogPage::setMeasurements(const QList<QStringList>& rows) { fill(m_tpsList, rows); }
+
+void LogPage::setSmsText(const QString& text) { m_smsText->setPlainText(text); }
+
+void LogPage::clearDetails() {
+  m_tpsList->clearContents();
+  m_tpsList->setRowCount(0);
+  m_smsText->clear();
+}

@@ -1,0 +1,537 @@
+#include "MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "AboutDialog.h"
+#include "GenericPropertiesSource.h"
+#include "LogPage.h"
+#include "PropertyGrid.h"
+#include "TranspondersGrid.h"
+#include "vestrano/config/MyCategoryAttribute.h"
+
+using vestrano::GenericProperties;
+using vestrano::Transponder;
+
+namespace {
+
+QList<Transponder> emptyTransponderList() {
+  QList<Transponder> list;
+  for (int i = 0; i < 32; ++i) list.append(Transponder(i));
+  return list;
+}
+
+}  // namespace
+
+MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlink::IClock> workerClock,
+                   QWidget* parent)
+    : QMainWindow(parent),
+      unitLink(vestrano::UnitLink::getInstance()),
+      m_prompts(prompts ? std::move(prompts) : std::make_shared<UserPrompts>()) {
+  setWindowTitle(QString::fromLatin1(kProgramName));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/vestrano.svg")));
+  setMinimumSize(760, 560);
+  buildMenus();
+  buildNormalView();
+  buildStatusBar();
+
+  m_genProperties = std::make_shared<GenericProperties>();
+  m_transpondersList = emptyTransponderList();
+  m_gridSource = std::make_unique<GenericPropertiesSource>(m_genProperties.get());
+  m_propertyGrid->setBrowsableCategories(QString::fromLatin1(vestrano::MyCategoryAttribute::kMainGridFilter));
+  m_propertyGrid->setSource(m_gridSource.get());
+  watchPropertiesChanges();
+
+  m_worker = new vestrano::Worker(unitLink, std::move(workerClock), this);
+  connect(m_worker, &vestrano::Worker::stateReported, this, &MainForm::backgroundWorker_State);
+  connect(m_worker, &vestrano::Worker::progressReported, this, &MainForm::OnProgress);
+  connect(m_worker, &vestrano::Worker::logReported, this, &MainForm::OnLog);
+  connect(m_worker, &vestrano::Worker::requestFailed, this, [](const QString& request, const QString& what) {
+    std::printf("%s failed: %s\n", qPrintable(request), qPrintable(what));
+    std::fflush(stdout);
+  });
+  m_worker->start();
+  m_logGenProperties = std::make_shared<GenericProperties>();
+  m_logTranspondersList = emptyTransponderList();
+}
+
+MainForm::~MainForm() {
+  if (m_worker) m_worker->stop();
+}
+
+void MainForm::buildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  m_openAction = file->addAction(QStringLiteral("Open"), this, &MainForm::readDbFileButton_Click);
+  m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  m_saveAction = file->addAction(QStringLiteral("Save"), this, &MainForm::saveToolStripMenuItem_Click);
+  m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  m_saveAsAction = file->addAction(QStringLiteral("Save as"), this, &MainForm::saveDbFileButton_Click);
+  file->addSeparator();
+  m_exitAction = file->addAction(QStringLiteral("Exit"), this, &MainForm::exitToolStripMenuItem_Click);
+  m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+  m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+
+  m_simMenu = menuBar()->addMenu(QStringLiteral("&SIM"));
+  m_enterPinAction = m_simMenu->addAction(QStringLiteral("Enter PIN"));
+  m_changePinAction = m_simMenu->addAction(QStringLiteral("Change PIN"));
+  m_disablePinCheckingAction = m_simMenu->addAction(QStringLiteral("Disable PIN checking"));
+  m_disablePinCheckingAction->setEnabled(false);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  m_keywordsAction = help->addAction(QStringLiteral("Keywords list"), this, &MainForm::keywordsListToolStripMenuItem_Click);
+  m_aboutAction = help->addAction(QStringLiteral("About"), this, &MainForm::aboutToolStripMenuItem_Click);
+}
+
+void MainForm::buildNormalView() {
+  m_viewStack = new QStackedWidget(this);
+  setCentralWidget(m_viewStack);
+
+  m_mainViewPanel = new QWidget(m_viewStack);
+  m_mainViewPanel->setObjectName(QStringLiteral("mainViewPanel"));
+  m_mainViewPanel->setAcceptDrops(true);
+  m_mainViewPanel->installEventFilter(this);
+  m_viewStack->addWidget(m_mainViewPanel);
+
+  // Device row.
+  auto* firmwareLabel = new QLabel(QStringLiteral("Firmware version:"), m_mainViewPanel);
+  m_firmwareBox = new QLineEdit(m_mainViewPanel);
+  m_firmwareBox->setObjectName(QStringLiteral("firmwareBox"));
+  m_firmwareBox->setReadOnly(true);
+  m_firmwareBox->setAlignment(Qt::AlignRight);
+  m_firmwareBox->setFixedWidth(m_firmwareBox->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 24);
+  firmwareLabel->setBuddy(m_firmwareBox);
+  m_updateFirmwareButton = new QPushButton(QStringLiteral("Update firmware"), m_mainViewPanel);
+  m_updateFirmwareButton->setEnabled(false);
+  m_uploadDbButton = new QPushButton(QStringLiteral("Update database"), m_mainViewPanel);
+  m_uploadDbButton->setEnabled(false);
+  m_connectButton = new QPushButton(QStringLiteral("connect"), m_mainViewPanel);
+  m_connectButton->setObjectName(QStringLiteral("connectButton"));
+  m_connectButton->setMinimumWidth(m_connectButton->fontMetrics().horizontalAdvance(QStringLiteral("disconnect")) + 40);
+  auto* deviceRow = new QHBoxLayout;
+  deviceRow->setSpacing(8);
+  deviceRow->addWidget(firmwareLabel);
+  deviceRow->addWidget(m_firmwareBox);
+  deviceRow->addSpacing(8);
+  deviceRow->addWidget(m_updateFirmwareButton);
+  deviceRow->addWidget(m_uploadDbButton);
+  deviceRow->addStretch(1);
+  deviceRow->addWidget(m_connectButton);
+
+  // Source row.
+  auto* sourceLabel = new QLabel(QStringLiteral("Source:"), m_mainViewPanel);
+  m_sourceBox = new QLineEdit(QStringLiteral("unknown"), m_mainViewPanel);
+  m_sourceBox->setObjectName(QStringLiteral("sourceBox"));
+  m_sourceBox->setReadOnly(true);
+  sourceLabel->setBuddy(m_sourceBox);
+  auto* sourceRow = new QHBoxLayout;
+  sourceRow->setSpacing(8);
+  sourceRow->addWidget(sourceLabel);
+  sourceRow->addWidget(m_sourceBox, 1);
+  // Line up the two row captions.
+  const int captionWidth = std::max(firmwareLabel->sizeHint().width(), sourceLabel->sizeHint().width());
+  firmwareLabel->setMinimumWidth(captionWidth);
+  sourceLabel->setMinimumWidth(captionWidth);
+
+  // Configuration tabs.
+  m_dbTabControl = new QTabWidget(m_mainViewPanel);
+  m_dbTabControl->setObjectName(QStringLiteral("dbTabControl"));
+  m_propertyGrid = new PropertyGrid(m_dbTabControl);
+  m_propertyGrid->setObjectName(QStringLiteral("propertyGrid"));
+  m_dbTabControl->addTab(m_propertyGrid, QStringLiteral("General Parameters"));
+  for (const char* title : {"Power-Up", "Monitoring", "No Signal", "Tp-Failure"}) {
+    auto* page = new QWidget(m_dbTabControl);
+    m_reportPages.append(page);
+    m_dbTabControl->addTab(page, QString::fromLatin1(title));
+  }
+  m_transpondersGrid = new TranspondersGrid(m_dbTabControl);
+  m_transpondersGrid->setObjectName(QStringLiteral("transpondersGrid"));
+  m_dbTabControl->addTab(m_transpondersGrid, QStringLiteral("Transponders"));
+  m_logPage = new LogPage(m_dbTabControl);
+  m_dbTabControl->addTab(m_logPage, QStringLiteral("Log"));
+
+  // File and device buttons.
+  m_readDbFileButton = new QPushButton(QStringLiteral("Read from file"), m_mainViewPanel);
+  m_saveDbFileButton = new QPushButton(QStringLiteral("Save in file"), m_mainViewPanel);
+  m_devOperPanel = new QWidget(m_mainViewPanel);
+  m_devOperPanel->setObjectName(QStringLiteral("devOperPanel"));
+  m_devOperPanel->setEnabled(false);
+  m_readDevButton = new QPushButton(QStringLiteral("Read from device"), m_devOperPanel);
+  m_writeDevButton = new QPushButton(QStringLiteral("Write to device"), m_devOperPanel);
+  auto* devRow = new QHBoxLayout(m_devOperPanel);
+  devRow->setContentsMargins(0, 0, 0, 0);
+  devRow->setSpacing(8);
+  devRow->addWidget(m_readDevButton);
+  devRow->addWidget(m_writeDevButton);
+  const int buttonWidth = m_readDevButton->fontMetrics().horizontalAdvance(QStringLiteral("Read from device")) + 32;
+  for (QPushButton* button : {m_readDbFileButton, m_saveDbFileButton, m_readDevButton, m_writeDevButton})
+    button->setMinimumWidth(buttonWidth);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->setSpacing(8);
+  buttonRow->addWidget(m_readDbFileButton);
+  buttonRow->addWidget(m_saveDbFileButton);
+  buttonRow->addStretch(1);
+  buttonRow->addWidget(m_devOperPanel);
+
+  auto* layout = new QVBoxLayout(m_mainViewPanel);
+  layout->setContentsMargins(10, 8, 10, 8);
+  layout->setSpacing(8);
+  layout->addLayout(deviceRow);
+  layout->addLayout(sourceRow);
+  layout->addWidget(m_dbTabControl, 1);
+  layout->addLayout(buttonRow);
+
+  connect(m_connectButton, &QPushButton::clicked, this, &MainForm::connectButton_Click);
+  connect(m_updateFirmwareButton, &QPushButton::clicked, this, &MainForm::updateFirmwareButton_Click);
+  connect(m_uploadDbButton, &QPushButton::clicked, this, &MainForm::uploadDbButton_Click);
+  connect(m_readDevButton, &QPushButton::clicked, this, &MainForm::readDevButton_Click);
+  connect(m_writeDevButton, &QPushButton::clicked, this, &MainForm::writeDevButton_Click);
+  connect(m_readDbFileButton, &QPushButton::clicked, this, &MainForm::readDbFileButton_Click);
+  connect(m_saveDbFileButton, &QPushButton::clicked, this, &MainForm::saveDbFileButton_Click);
+  connect(m_dbTabControl, &QTabWidget::currentChanged, this, &MainForm::dbTabControl_Selected);
+  connect(m_propertyGrid, &PropertyGrid::propertyValueChanged, this,
+          [this](const QString& name, const QVariant&) { propertyGrid_PropertyValueChanged(name); });
+  connect(m_transpondersGrid, &TranspondersGrid::cellValueChanged, this, [this] { SetModifiedConfig(); });
+  connect(m_transpondersGrid, &TranspondersGrid::GlobalTpParamEvent, this, [this] { SetModifiedConfig(); });
+  connect(m_logPage, &LogPage::rowSelected, this, &MainForm::showLogMsg);
+}
+
+void MainForm::buildStatusBar() {
+  m_progressBar = new QProgressBar(this);
+  m_progressBar->setRange(0, 1000);
+  m_progressBar->setTextVisible(false);
+  m_progressBar->setFixedWidth(160);
+  m_progressBar->setVisible(false);
+  m_statusLabel = new QLabel(this);
+  auto* simCaption = new QLabel(QStringLiteral("SIM status :"), this);
+  m_simStatusField = new QLabel(QStringLiteral("unknown"), this);
+  m_simStatusField->setObjectName(QStringLiteral("simStatusField"));
+  m_simStatusField->setMinimumWidth(m_simStatusField->fontMetrics().horizontalAdvance(QStringLiteral("Not inserted")) + 8);
+  statusBar()->addWidget(m_progressBar);
+  statusBar()->addWidget(m_statusLabel, 1);
+  statusBar()->addPermanentWidget(simCaption);
+  statusBar()->addPermanentWidget(m_simStatusField);
+}
+
+QMessageBox::StandardButton MainForm::ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                          QMessageBox::StandardButtons buttons) {
+  return m_prompts->message(this, icon, title, text, buttons);
+}
+
+// --- source and modified mark ---------------------------------------------------------------
+
+void MainForm::SetConfigSource(ConfigSource source) {
+  if (source == CFG_UNKNOWN) m_sourceBox->setText(QStringLiteral("unknown"));
+  else if (source == CFG_DEVICE) m_sourceBox->setText(QStringLiteral("device"));
+  m_cfgSrc = source;
+  m_modifiedConfig = false;
+}
+
+void MainForm::SetConfigSource(const QString& fileName) {
+  m_cfgSrc = CFG_FILE;
+  m_configFile = fileName;
+  m_sourceBox->setText(QFileInfo(fileName).absoluteFilePath());
+  m_modifiedConfig = false;
+}
+
+void MainForm::SetModifiedConfig() {
+  if (!m_modifiedConfig) {
+    const QString text = m_sourceBox->text();
+    if (text.size() > 2 && !text.endsWith(QLatin1Char('*'))) m_sourceBox->setText(text + QLatin1Char('*'));
+  }
+  m_modifiedConfig = true;
+}
+
+void MainForm::checkForUnsavedFile() {
+  if (!m_modifiedConfig) return;
+  if (m_cfgSrc == CFG_FILE) {
+    const QString text =
+        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?").arg(m_configFile);
+    if (ask(QMessageBox::Question, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
+        QMessageBox::Yes)
+      SaveDatabase(m_configFile);
+    return;
+  }
+  if (ask(QMessageBox::Question, QStringLiteral("Warning"),
+          QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"),
+          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    saveDbFileButton_Click();
+}
+
+void MainForm::watchPropertiesChanges() {
+  connect(m_genProperties.get(), &GenericProperties::ConfigChangedEvent, this, &MainForm::SetModifiedConfig,
+          Qt::UniqueConnection);
+}
+
+void MainForm::showEditedConfig() {
+  m_gridSource->setModel(m_genProperties.get());
+  m_propertyGrid->setSource(m_gridSource.get());
+  m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
+}
+
+// --- files ----------------------------------------------------------------------------------
+
+int MainForm::configFilterIndex(const QString& fileName) const {
+  return fileName.endsWith(QStringLiteral(".txt")) ? 1 : 0;
+}
+
+void MainForm::readDbFileButton_Click() {
+  checkForUnsavedFile();
+  const QStringList filters = nameFilters(QString::fromLatin1(kConfigFilter));
+  int filter = 0;
+  if (m_configDialog.fileName.size() > 4) filter = configFilterIndex(m_configDialog.fileName);
+  const QString chosen = m_prompts->openFileName(this, m_configDialog, filters, filter);
+  if (chosen.isEmpty()) return;
+  m_configDialog.remember(chosen);
+  ReadDatabase(chosen);
+}
+
+void MainForm::saveDbFileButton_Click() {
+  const QStringList filters = nameFilters(QString::fromLatin1(kConfigFilter));
+  const QString chosen =
+      m_prompts->saveFileName(this, m_configDialog, filters, configFilterIndex(m_configDialog.fileName));
+  if (chosen.isEmpty()) return;
+  m_configDialog.remember(chosen);
+  SaveDatabase(chosen);
+}
+
+void MainForm::saveToolStripMenuItem_Click() {
+  if (m_modifiedConfig && m_cfgSrc == CFG_FILE && !m_configFile.isEmpty()) SaveDatabase(m_configFile);
+}
+
+void MainForm::exitToolStripMenuItem_Click() { close(); }
+
+bool MainForm::MainForm_DragEnter(const QList<QUrl>& urls) const {
+  for (const QUrl& url : urls)
+    if (url.isLocalFile()) return true;
+  return false;
+}
+
+bool MainForm::MainForm_DragDrop(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return false;
+  const QString path = urls.constFirst().toLocalFile();
+  if (!path.endsWith(QStringLiteral(".bin")) && !path.endsWith(QStringLiteral(".txt"))) return false;
+  // Unsaved changes would be lost silently otherwise.
+  checkForUnsavedFile();
+  return ReadDatabase(path);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_mainViewPanel) {
+    if (event->type() == QEvent::DragEnter) {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls() && MainForm_DragEnter(drag->mimeData()->urls())) {
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+      }
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (drop->mimeData()->hasUrls()) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        // Leave the drag-and-drop loop before any question is asked.
+        QMetaObject::invokeMethod(this, [this, urls] { MainForm_DragDrop(urls); }, Qt::QueuedConnection);
+      }
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- property grid and tabs -------------------------------------------------------------------
+
+void MainForm::propertyGrid_PropertyValueChanged(const QString& name) {
+  const QVariant value = m_gridSource->value(name);
+  if (value.typeId() == QMetaType::QString && value.toString().contains(QLatin1Char('%'))) {
+    const QString key = unitLink.checkForUnknownKey(value.toString());
+    if (!key.isNull()) {
+      ask(QMessageBox::Critical, QStringLiteral("Error"),
+          QStringLiteral("Unknown key '%1' has been found.\nPlease edit it again.").arg(key), QMessageBox::Ok);
+    }
+  }
+  SetModifiedConfig();
+}
+
+bool MainForm::isLogTabSelected() const { return m_dbTabControl->currentWidget() == m_logPage; }
+
+void MainForm::dbTabControl_Selected(int index) {
+  const bool logTab = index == kLogTabIndex;
+  m_readDbFileButton->setVisible(!logTab);
+  m_saveDbFileButton->setVisible(!logTab);
+  m_writeDevButton->setText(logTab ? QStringLiteral("Clear log") : QStringLiteral("Write to device"));
+  if (index == kTranspondersTabIndex) {
+    const QList<quint16>& lofs = m_genProperties->tp_lof();
+    Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));
+  }
+}
+
+// --- device controls ------------------------------------------------------------------------
+
+void MainForm::connectButton_Click() { OnConnect(); }
+
+void MainForm::OnConnect() {
+  if (!m_connected) m_worker->connect();
+  else Disconnect();
+}
+
+void MainForm::OnConnected() {
+  m_connected = true;
+  m_updateFirmwareButton->setEnabled(true);
+  m_uploadDbButton->setEnabled(true);
+  m_devOperPanel->setEnabled(true);
+  m_connectButton->setText(QStringLiteral("disconnect"));
+  emit devConnectionEventHandler(true);
+}
+
+void MainForm::Disconnect() {
+  m_connected = false;
+  m_worker->disconnect();
+  m_firmwareBox->clear();
+  m_connectButton->setText(QStringLiteral("connect"));
+  m_updateFirmwareButton->setEnabled(false);
+  m_uploadDbButton->setEnabled(false);
+  m_devOperPanel->setEnabled(false);
+  emit devConnectionEventHandler(false);
+  const QString source = m_sourceBox->text();
+  if (source == QStringLiteral("device") || source == QStringLiteral("device*"))
+    m_sourceBox->setText(QStringLiteral("unknown"));
+}
+
+void MainForm::onFirmwareVersion(const QString& text) {
+  m_firmwareBox->setText(text);
+  m_updateFirmwareButton->setEnabled(true);
+}
+
+void MainForm::backgroundWorker_State(const vestrano::State& state) {
+  using vestrano::State;
+  switch (state.state) {
+    case State::CONNECTED: OnConnected(); break;
+    case State::DISCONNECTED: break;
+    case State::SIM_STATUS:
+      m_simStatusField->setText(state.strData);
+      OnSimStatus(state.simStatus);
+      break;
+    case State::FW_VERSION: onFirmwareVersion(state.strData); break;
+    case State::MODEM_AT_CMD: emit modemCmdEventHandler(state.strData); break;
+    case State::MODEM_ANSWER: emit modemAnswerEventHandler(state.strData); break;
+    default: break;
+  }
+}
+
+void MainForm::OnProgress(int value) {
+  if (value >= 0 && value <= 999) {
+    m_progressBar->setValue(value);
+    m_progressBar->setVisible(true);
+  } else {
+    m_progressBar->setVisible(false);
+  }
+  if (value == vestrano::UnitLink::kCertificateFailed)
+    ask(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Write SSL certificate to device failed."),
+        QMessageBox::Ok);
+}
+
+void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
+  const QString text = vestrano::errorMessage(err);
+  if (text.isEmpty()) return;
+  ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+void MainForm::readDevButton_Click() { ReadDevice(); }
+
+void MainForm::writeDevButton_Click() { WriteDevice(); }
+
+void MainForm::updateFirmwareButton_Click() {
+  const QString chosen =
+      m_prompts->openFileName(this, m_firmwareDialog, nameFilters(QString::fromLatin1(kFirmwareFilter)), 0);
+  if (chosen.isEmpty()) return;
+  m_firmwareDialog.remember(chosen);
+  m_updateFirmwareButton->setEnabled(false);
+  m_worker->updateFirmware(chosen);
+}
+
+void MainForm::uploadDbButton_Click() {
+  const QString chosen =
+      m_prompts->openFileName(this, m_configDialog, nameFilters(QString::fromLatin1(kImageFilter)), 0);
+  if (chosen.isEmpty()) return;
+  m_configDialog.remember(chosen);
+  m_uploadDbButton->setEnabled(false);
+  m_worker->call<bool>(
+      this, [chosen](vestrano::UnitLink& link) { return link.loadBinaryDB(chosen); },
+      [this](bool) { m_uploadDbButton->setEnabled(m_connected); });
+}
+
+// --- log ------------------------------------------------------------------------------------
+
+void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
+  m_logMsgList = list;
+  QList<QStringList> rows;
+  rows.reserve(list.size());
+  for (const vestrano::LogMsg& msg : list) rows.append(msg.toListItem());
+  m_logPage->setRows(rows);
+}
+
+void MainForm::showLogMsg(int row) {
+  m_logPage->clearDetails();
+  if (row < 0 || row >= m_logMsgList.size()) return;
+  const vestrano::LogMsg& msg = m_logMsgList[row];
+  const std::span<const Transponder> tps(m_logTranspondersList.constData(), std::size_t(m_logTranspondersList.size()));
+  if (msg.hasTpList()) m_logPage->setMeasurements(msg.fillTpList(*m_logGenProperties, tps));
+  m_logPage->setSmsText(msg.createSms(*m_logGenProperties, tps));
+}
+
+// --- help -----------------------------------------------------------------------------------
+
+void MainForm::keywordsListToolStripMenuItem_Click() {
+  auto* window = new QWidget(this, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QStringLiteral("Keywords list"));
+  auto* table = new QTableWidget(window);
+  table->setColumnCount(2);
+  table->setHorizontalHeaderLabels({QStringLiteral("Keyword"), QStringLiteral("Description")});
+  table->verticalHeader()->setVisible(false);
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QList<vestrano::KeyRow> rows = unitLink.fillKeyList(false);
+  rows += unitLink.fillKeyList(true);
+  table->setRowCount(int(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    table->setItem(r, 0, new QTableWidgetItem(rows[r].keyword));
+    table->setItem(r, 1, new QTableWidgetItem(rows[r].description));
+  }
+  table->resizeColumnToContents(0);
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(table);
+  window->resize(560, 420);
+  window->show();
+}
+
+void MainForm::aboutToolStripMenuItem_Click() {
+  // The versions come from the worker so the window never waits for the unit.
+  m_worker->readVersions(this, [this](vestrano::Worker::Versions versions) {
+    AboutDialog about(versions.connected ? versions.firmware : QString(),
+                      versions.connected ? versions.bootloader : QString(), this);
+    m_prompts->exec(&about);
+  });
+}

@@ -1,0 +1,196 @@
+// The main window's controls and its device-independent workflow: where the edited configuration
+// came from and whether it changed, files, drag and drop, the Log tab, the connection controls.
+// The device operations are left to MainFormImpl.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+#include "UserPrompts.h"
+#include "vestrano/config/GenericProperties.h"
+#include "vestrano/config/Transponder.h"
+#include "vestrano/core/UnitLink.h"
+#include "vestrano/core/Worker.h"
+#include "vestrano/core/log/LogMsg.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class LogPage;
+class PropertyGrid;
+class GenericPropertiesSource;
+class TranspondersGrid;
+
+class MainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum ConfigSource : int32_t { CFG_UNKNOWN = 0, CFG_DEVICE = 1, CFG_FILE = 2 };
+
+  // Filters of the file dialogs.
+  static constexpr const char* kFirmwareFilter = "hex files (*.hex)|*.hex";
+  static constexpr const char* kImageFilter = "db files (*.bin)|*.bin";
+  static constexpr const char* kConfigFilter = "db files (*.bin)|*.bin|Text File( *.txt ) | *.txt";
+  static constexpr const char* kProgramName = "Vestrano";
+
+  // prompts: who answers questions and file dialogs (null: the real dialogs). workerClock: the
+  // worker's clock (null: real time).
+  explicit MainForm(std::shared_ptr<UserPrompts> prompts = nullptr,
+                    std::shared_ptr<unitlink::IClock> workerClock = nullptr, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  // Operations offered to the views.
+  void SetModifiedConfig();
+  void SetConfigSource(const QString& fileName);
+  void SetConfigSource(ConfigSource source);
+  void checkForUnsavedFile();
+  void showLogMsg(int row);
+  void OnLog(const QList<vestrano::LogMsg>& list);
+  void OnProgress(int value);
+  void ShowErrorMsg(vestrano::UnitLinkErrors err);
+
+  // State, for the views and the tests.
+  bool isConnectedView() const { return m_connected; }
+  bool isModified() const { return m_modifiedConfig; }
+  ConfigSource configSource() const { return m_cfgSrc; }
+  const QString& configFile() const { return m_configFile; }
+  vestrano::GenericProperties* genProperties() const { return m_genProperties.get(); }
+  QList<vestrano::Transponder>& transponders() { return m_transpondersList; }
+  const QList<vestrano::LogMsg>& logMsgList() const { return m_logMsgList; }
+  vestrano::Worker* worker() const { return m_worker; }
+  UserPrompts& prompts() const { return *m_prompts; }
+  FileDialogState& configDialog() { return m_configDialog; }
+  FileDialogState& firmwareDialog() { return m_firmwareDialog; }
+
+  // Controls.
+  QLineEdit* firmwareBox() const { return m_firmwareBox; }
+  QLineEdit* sourceBox() const { return m_sourceBox; }
+  QPushButton* connectButton() const { return m_connectButton; }
+  QPushButton* updateFirmwareButton() const { return m_updateFirmwareButton; }
+  QPushButton* uploadDbButton() const { return m_uploadDbButton; }
+  QPushButton* readDbFileButton() const { return m_readDbFileButton; }
+  QPushButton* saveDbFileButton() const { return m_saveDbFileButton; }
+  QWidget* devOperPanel() const { return m_devOperPanel; }
+  QPushButton* readDevButton() const { return m_readDevButton; }
+  QPushButton* writeDevButton() const { return m_writeDevButton; }
+  QTabWidget* dbTabControl() const { return m_dbTabControl; }
+  PropertyGrid* propertyGrid() const { return m_propertyGrid; }
+  TranspondersGrid* transpondersGrid() const { return m_transpondersGrid; }
+  LogPage* logPage() const { return m_logPage; }
+  QWidget* mainViewPanel() const { return m_mainViewPanel; }
+  QProgressBar* progressBar() const { return m_progressBar; }
+  QLabel* simStatusField() const { return m_simStatusField; }
+
+  // Handlers of the controls and menu items (public so a script or test can press them).
+  void connectButton_Click();
+  void updateFirmwareButton_Click();
+  void uploadDbButton_Click();
+  void readDevButton_Click();
+  void writeDevButton_Click();
+  void readDbFileButton_Click();
+  void saveDbFileButton_Click();
+  void saveToolStripMenuItem_Click();
+  void exitToolStripMenuItem_Click();
+  void keywordsListToolStripMenuItem_Click();
+  void aboutToolStripMenuItem_Click();
+  void propertyGrid_PropertyValueChanged(const QString& name);
+  void dbTabControl_Selected(int index);
+  // Drag and drop on the normal view; true when the drop was taken.
+  bool MainForm_DragEnter(const QList<QUrl>& urls) const;
+  bool MainForm_DragDrop(const QList<QUrl>& urls);
+
+  static constexpr int kLogTabIndex = 6;
+  static constexpr int kTranspondersTabIndex = 5;
+
+ signals:
+  void devConnectionEventHandler(bool connected);
+  void modemAnswerEventHandler(const QString& text);
+  void modemCmdEventHandler(const QString& text);
+
+ protected:
+  virtual void OnSimStatus(SimStatus status) = 0;
+  virtual void OnConnect();
+  virtual void OnConnected();
+  virtual void Disconnect();
+  virtual void ReadDevice() = 0;
+  virtual void WriteDevice() = 0;
+  virtual bool ReadDatabase(const QString& fileName) = 0;
+  virtual void SaveDatabase(const QString& fileName) = 0;
+
+  void backgroundWorker_State(const vestrano::State& state);
+  void onFirmwareVersion(const QString& text);
+  bool isLogTabSelected() const;
+  // Shows the edited configuration in the grid and the transponder grid (and the editors).
+  void showEditedConfig();
+  void watchPropertiesChanges();
+  QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                  QMessageBox::StandardButtons buttons);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  vestrano::UnitLink& unitLink;
+  QPointer<vestrano::Worker> m_worker;
+  bool m_connected = false;
+  std::shared_ptr<vestrano::GenericProperties> m_genProperties;
+  QList<vestrano::Transponder> m_transpondersList;
+  std::shared_ptr<vestrano::GenericProperties> m_logGenProperties;
+  QList<vestrano::Transponder> m_logTranspondersList;
+  QList<vestrano::LogMsg> m_logMsgList;
+  bool m_modifiedConfig = false;
+  ConfigSource m_cfgSrc = CFG_UNKNOWN;
+  QString m_configFile;
+  QString m_lastFirmwareFileName = QStringLiteral("firmware.hex");
+  FileDialogState m_firmwareDialog;
+  FileDialogState m_configDialog;
+  std::shared_ptr<UserPrompts> m_prompts;
+
+  // Menus.
+  QAction* m_openAction;
+  QAction* m_saveAction;
+  QAction* m_saveAsAction;
+  QAction* m_exitAction;
+  QMenu* m_viewMenu;
+  QMenu* m_simMenu;
+  QAction* m_enterPinAction;
+  QAction* m_changePinAction;
+  QAction* m_disablePinCheckingAction;
+  QAction* m_keywordsAction;
+  QAction* m_aboutAction;
+
+  // Views.
+  QStackedWidget* m_viewStack;
+  QWidget* m_mainViewPanel;
+
+  // Normal view.
+  QLineEdit* m_firmwareBox;
+  QPushButton* m_updateFirmwareButton;
+  QPushButton* m_uploadDbButton;
+  QPushButton* m_connectButton;
+  QLineEdit* m_sourceBox;
+  QTabWidget* m_dbTabControl;
+  PropertyGrid* m_propertyGrid;
+  std::unique_ptr<GenericPropertiesSource> m_gridSource;
+  QList<QWidget*> m_reportPages;  // Power-Up, Monitoring, No Signal, Tp-Failure
+  TranspondersGrid* m_transpondersGrid;
+  LogPage* m_logPage;
+  QPushButton* m_readDbFileButton;
+  QPushButton* m_saveDbFileButton;
+  QWidget* m_devOperPanel;
+  QPushButton* m_readDevButton;
+  QPushButton* m_writeDevButton;
+
+  // Status bar.
+  QProgressBar* m_progressBar;
+  QLabel* m_statusLabel;
+  QLabel* m_simStatusField;
+
+ private:
+  void buildMenus();
+  void buildNormalView();
+  void buildStatusBar();
+  int configFilterIndex(const QString& fileName) const;
+};

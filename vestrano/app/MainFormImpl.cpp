@@ -1,0 +1,365 @@
+#include "MainFormImpl.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QWindow>
+
+#include "AboutDialog.h"
+#include "DebugView.h"
+#include "PinDialog.h"
+#include "PropertyGrid.h"
+#include "SerialNumberPage.h"
+#include "TestPage.h"
+#include "TranspondersGrid.h"
+#include "vestrano/config/ConfigImage.h"
+
+using vestrano::GenericProperties;
+using vestrano::Transponder;
+
+namespace {
+
+QList<Transponder> newTransponderList() {
+  QList<Transponder> list;
+  for (int i = 0; i < int(vestrano::kTransponderCount); ++i) list.append(Transponder(i));
+  return list;
+}
+
+void applyLOfs(const GenericProperties& props) {
+  const QList<quint16>& lofs = props.tp_lof();
+  Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));
+}
+
+// "folder/name" as stored in the settings, from a dialog's state.
+QString joinedPath(const FileDialogState& state) {
+  if (state.folder.isEmpty()) return state.fileName;
+  return QDir(state.folder).filePath(state.fileName);
+}
+
+void pointDialogAt(FileDialogState& state, const QString& stored) {
+  const QFileInfo info(stored);
+  state.folder = info.path();
+  state.fileName = info.fileName();
+}
+
+}  // namespace
+
+MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
+    : MainForm(std::move(options.prompts), std::move(options.workerClock), parent),
+      mySettings(options.settings ? std::move(options.settings) : std::make_unique<vestrano::MyUserSettings>()),
+      m_arrivalDelayMs(options.arrivalDelayMs) {
+  myTimer.setInterval(500);
+  connect(&myTimer, &QTimer::timeout, this, &MainFormImpl::onTimerTick);
+  myTimer.start();
+  loadWindowSettings();
+
+  const QString firmwareFile = mySettings->FirmwareFile();
+  if (firmwareFile.isEmpty()) {
+    m_firmwareDialog.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  } else {
+    pointDialogAt(m_firmwareDialog, firmwareFile);
+  }
+  const QString configFile = mySettings->ConfigFile();
+  if (!configFile.isEmpty()) pointDialogAt(m_configDialog, configFile);
+
+  buildViews();
+  connect(m_enterPinAction, &QAction::triggered, this, &MainFormImpl::enterPINMenuItemClick);
+  connect(m_changePinAction, &QAction::triggered, this, &MainFormImpl::changePINMenuItemClick);
+  connect(m_disablePinCheckingAction, &QAction::triggered, this, &MainFormImpl::disablePINCheckingMenuItemClick);
+
+  m_transpondersList = newTransponderList();
+  m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
+  rebindEditors();
+  SetConfigSource(CFG_UNKNOWN);
+}
+
+MainFormImpl::~MainFormImpl() = default;
+
+void MainFormImpl::buildViews() {
+  viewNormalMenuItem = m_viewMenu->addAction(QStringLiteral("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
+  viewTestMenuItem = m_viewMenu->addAction(QStringLiteral("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
+  viewDebugMenuItem = m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
+  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
+  viewNormalMenuItem->setChecked(true);
+
+  testTabControl = new QTabWidget(m_viewStack);
+  testTabControl->setObjectName(QStringLiteral("testTabControl"));
+  testStation1 = new TestPage(QStringLiteral("Test Station 1"), testTabControl);
+  testSerialPage = new SerialNumberPage(testTabControl);
+  testTabControl->addTab(testStation1, QStringLiteral("Test Station 1"));
+  testTabControl->addTab(testSerialPage, QStringLiteral("Serial number"));
+  m_viewStack->addWidget(testTabControl);
+  connect(testTabControl, &QTabWidget::currentChanged, this, [this] {
+    if (m_view == View::Test) m_activeViewPanel = testTabControl->currentWidget();
+  });
+
+  debugView = new DebugView(m_viewStack);
+  debugView->setObjectName(QStringLiteral("debugView"));
+  m_viewStack->addWidget(debugView);
+  connect(this, &MainForm::devConnectionEventHandler, debugView, &DebugView::onDevConnection);
+  connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::onModemAnswer);
+  connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::onModemCmd);
+  m_activeViewPanel = m_mainViewPanel;
+}
+
+// The report editors bind themselves to the edited configuration once they exist; binding them
+// raises change events, which is why the source is always set after this.
+void MainFormImpl::rebindEditors() {}
+
+// --- settings -------------------------------------------------------------------------------
+
+void MainFormImpl::loadWindowSettings() {
+  QPoint location = mySettings->FormLocation();
+  const QSize size = mySettings->FormSize();
+  // A location stored on a screen that is gone would hide the window.
+  if (QScreen* screen = QGuiApplication::screenAt(location + QPoint(20, 20)); !screen) {
+    if (QScreen* primary = QGuiApplication::primaryScreen()) location = primary->availableGeometry().topLeft();
+  }
+  resize(size.isValid() ? size : QSize(800, 660));
+  move(location);
+  if (mySettings->FormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainFormImpl::storeSettings() {
+  if (!isMaximized() && !isMinimized()) {
+    mySettings->setFormSize(size());
+    mySettings->setFormLocation(pos());
+  }
+  mySettings->setFormMaximized(isMaximized());
+  mySettings->setFirmwareFile(joinedPath(m_firmwareDialog));
+  mySettings->setConfigFile(joinedPath(m_configDialog));
+  mySettings->Save();
+}
+
+void MainFormImpl::closeEvent(QCloseEvent* event) {
+  if (m_closed) {
+    event->accept();
+    return;
+  }
+  checkForUnsavedFile();
+  debugView->saveSettings();
+  storeSettings();
+  myTimer.stop();
+  if (m_worker) m_worker->stop();
+  m_closed = true;
+  event->accept();
+}
+
+// --- connection -----------------------------------------------------------------------------
+
+void MainFormImpl::changeEvent(QEvent* event) {
+  MainForm::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivated();
+}
+
+void MainFormImpl::onActivated() {
+  if (m_connected || m_connectPending || m_closed || !m_worker) return;
+  m_connectPending = true;
+  m_worker->connect();
+  // Runs after the connect in queue order: a failed attempt lets the next activation try again.
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.isConnected(); }, [this](bool) { m_connectPending = false; });
+}
+
+void MainFormImpl::OnConnect() {
+  if (m_activeViewPanel == testStation1) {
+    testStation1->OnConnect();
+    return;
+  }
+  if (m_activeViewPanel == testSerialPage) return;
+  MainForm::OnConnect();
+}
+
+void MainFormImpl::Disconnect() {
+  MainForm::Disconnect();
+  if (m_activeViewPanel == testStation1) testStation1->OnDisconnect();
+}
+
+void MainFormImpl::onDeviceArrived() {
+  std::printf("#VID_04D8&PID_003C#\n");
+  std::fflush(stdout);
+  QTimer::singleShot(m_arrivalDelayMs, this, [this] {
+    if (!m_closed) OnConnect();
+  });
+}
+
+void MainFormImpl::onDeviceRemoved() {
+  std::printf("DBT_DEVICEREMOVECOMPLETE\n");
+  std::fflush(stdout);
+  Disconnect();
+}
+
+// --- configuration in the unit --------------------------------------------------------------
+
+void MainFormImpl::ReadDevice() {
+  const bool forLog = isLogTabSelected();
+  m_worker->readConfig(this, [this, forLog](vestrano::Worker::ConfigSectors sectors) { onConfigRead(sectors, forLog); });
+}
+
+void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog) {
+  auto props = std::make_shared<GenericProperties>();
+  QList<Transponder> list = newTransponderList();
+  const bool propsRead = sectors.generalRead && sectors.general.size() >= int(vestrano::kSectorSize) &&
+                         props->importData(reinterpret_cast<const uint8_t*>(sectors.general.constData()),
+                                           int(vestrano::kSectorSize));
+  applyLOfs(*props);
+  const bool tpsRead = sectors.transpondersRead && sectors.transponders.size() >= int(vestrano::kSectorSize);
+  if (tpsRead) {
+    vestrano::importTranspondersSector(
+        std::span<Transponder>(list.data(), std::size_t(list.size())),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sectors.transponders.constData()),
+                                 vestrano::kSectorSize));
+  }
+  if (forLog) {
+    m_logGenProperties = props;
+    m_logTranspondersList = list;
+    applyLOfs(*m_genProperties);
+    m_worker->readLog();
+    return;
+  }
+  if (!propsRead || !tpsRead) return;
+  checkForUnsavedFile();
+  m_genProperties = props;
+  m_transpondersList = list;
+  watchPropertiesChanges();
+  showEditedConfig();
+  rebindEditors();
+  SetConfigSource(CFG_DEVICE);
+}
+
+void MainFormImpl::WriteDevice() {
+  if (isLogTabSelected()) {
+    clearLog();
+    return;
+  }
+  QByteArray general;
+  if (!vestrano::UnitLink::encodeProperties(*m_genProperties, general)) {
+    ShowErrorMsg(vestrano::ERR_WRONG_PARAMS);
+    return;
+  }
+  const QByteArray tps = vestrano::UnitLink::encodeTransponders(m_transpondersList);
+  m_worker->writeConfig(general, tps, this, [this](vestrano::UnitLinkErrors err) {
+    if (err != vestrano::ERR_NONE) {
+      ShowErrorMsg(err);
+      return;
+    }
+    if (m_cfgSrc != CFG_FILE) SetConfigSource(CFG_DEVICE);
+    ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+        QStringLiteral("The configuration was successfully written into the device.\n"
+                       "Please disconnect device from USB to test changes."),
+        QMessageBox::Ok);
+  });
+}
+
+void MainFormImpl::clearLog() {
+  if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
+          QStringLiteral("Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
+          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    m_worker->clearLog();
+}
+
+// --- configuration files --------------------------------------------------------------------
+
+bool MainFormImpl::ReadDatabase(const QString& fileName) {
+  vestrano::Database db(m_genProperties);
+  if (!unitLink.importDb(fileName, db) || !db.tpList) return false;
+  if (m_view != View::Normal) ViewNormalMenuItem_Click();
+  watchPropertiesChanges();
+  m_transpondersList = *db.tpList;
+  showEditedConfig();
+  rebindEditors();
+  SetConfigSource(fileName);
+  return true;
+}
+
+void MainFormImpl::SaveDatabase(const QString& fileName) {
+  vestrano::Database db(m_genProperties, m_transpondersList);
+  if (unitLink.exportDb(fileName, db)) {
+    SetConfigSource(fileName);
+    return;
+  }
+  ShowErrorMsg(db.lastError);
+}
+
+// --- views ----------------------------------------------------------------------------------
+
+void MainFormImpl::DeselectViewItems(QAction* keep) {
+  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setChecked(item == keep);
+}
+
+void MainFormImpl::ViewNormalMenuItem_Click() {
+  DeselectViewItems(viewNormalMenuItem);
+  m_worker->exitFactoryTest();
+  m_viewStack->setCurrentWidget(m_mainViewPanel);
+  m_view = View::Normal;
+  m_activeViewPanel = m_mainViewPanel;
+}
+
+void MainFormImpl::ViewTestMenuItem_Click() {
+  DeselectViewItems(viewTestMenuItem);
+  m_worker->disconnect();
+  m_worker->enterFactoryTest();
+  m_viewStack->setCurrentWidget(testTabControl);
+  m_view = View::Test;
+  m_activeViewPanel = testTabControl->currentWidget();
+  testStation1->OnShowView();
+}
+
+void MainFormImpl::ViewDebugMenuItem_Click() {
+  DeselectViewItems(viewDebugMenuItem);
+  m_worker->exitFactoryTest();
+  m_viewStack->setCurrentWidget(debugView);
+  m_view = View::Debug;
+  m_activeViewPanel = debugView;
+  debugView->OnShowView();
+}
+
+void MainFormImpl::onTimerTick() {
+  if (m_activeViewPanel == testStation1) testStation1->OnTimerTick();
+  else if (m_activeViewPanel == debugView) debugView->OnTimerTick();
+}
+
+// --- SIM ------------------------------------------------------------------------------------
+
+void MainFormImpl::OnSimStatus(SimStatus status) {
+  if (status >= SIM_NEED_PIN) {
+    openPinDialog(status, PinDialog::EnterCode);
+    return;
+  }
+  m_enterPinAction->setEnabled(status != SIM_READY);
+  m_disablePinCheckingAction->setEnabled(status == SIM_READY);
+}
+
+void MainFormImpl::openPinDialog(SimStatus status, int mode) {
+  PinDialog dialog(status, mySettings.get(), PinDialog::Mode(mode), this);
+  if (m_prompts->exec(&dialog) && mode == PinDialog::EnterCode) m_worker->getSimStatus();
+}
+
+void MainFormImpl::enterPINMenuItemClick() { m_worker->getSimStatus(); }
+
+void MainFormImpl::changePINMenuItemClick() {
+  m_worker->call<SimStatus>(
+      this, [](vestrano::UnitLink& link) { return link.getSimStatus(); },
+      [this](SimStatus status) { openPinDialog(status, PinDialog::ChangePIN); });
+}
+
+void MainFormImpl::disablePINCheckingMenuItemClick() {
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.getPinChecking(); },
+      [this](bool checking) {
+        if (!checking) {
+          ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+              QStringLiteral("The PIN checking is already disabled."), QMessageBox::Ok);
+          return;
+        }
+        openPinDialog(SIM_NEED_PIN, PinDialog::DisablePinChecking);
+      });
+}

@@ -1,0 +1,92 @@
+// The main window with its device operations (through the worker), the three views, the 500 ms
+// timer, the user settings, the SIM menu and the unit's arrival and removal.
+#pragma once
+
+#include <QTimer>
+#include <memory>
+
+#include "MainForm.h"
+#include "vestrano/core/MyUserSettings.h"
+
+class QAction;
+class QTabWidget;
+class TestPage;
+class SerialNumberPage;
+class DebugView;
+
+struct MainFormOptions {
+  std::shared_ptr<UserPrompts> prompts;               // null: the real dialogs
+  std::shared_ptr<unitlink::IClock> workerClock;      // null: real time
+  std::unique_ptr<vestrano::MyUserSettings> settings; // null: the user's own settings
+  int arrivalDelayMs = 600;                           // wait after a unit arrives
+};
+
+class MainFormImpl : public MainForm {
+  Q_OBJECT
+ public:
+  explicit MainFormImpl(MainFormOptions options = {}, QWidget* parent = nullptr);
+  ~MainFormImpl() override;
+
+  enum class View { Normal, Test, Debug };
+  View currentView() const { return m_view; }
+  QWidget* activeViewPanel() const { return m_activeViewPanel; }
+  vestrano::MyUserSettings& settings() { return *mySettings; }
+  TestPage* testStation() const { return testStation1; }
+  DebugView* debugConsole() const { return debugView; }
+  QAction* viewNormalAction() const { return viewNormalMenuItem; }
+  QAction* viewTestAction() const { return viewTestMenuItem; }
+  QAction* viewDebugAction() const { return viewDebugMenuItem; }
+  QAction* enterPinAction() const { return m_enterPinAction; }
+  QAction* disablePinCheckingAction() const { return m_disablePinCheckingAction; }
+
+  void ViewNormalMenuItem_Click();
+  void ViewTestMenuItem_Click();
+  void ViewDebugMenuItem_Click();
+  void enterPINMenuItemClick();
+  void changePINMenuItemClick();
+  void disablePINCheckingMenuItemClick();
+
+  // The unit's USB arrival and removal.
+  void onDeviceArrived();
+  void onDeviceRemoved();
+  // The window came to the front: connect when not connected.
+  void onActivated();
+
+ protected:
+  void OnSimStatus(SimStatus status) override;
+  void OnConnect() override;
+  void Disconnect() override;
+  void ReadDevice() override;
+  void WriteDevice() override;
+  bool ReadDatabase(const QString& fileName) override;
+  void SaveDatabase(const QString& fileName) override;
+
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildViews();
+  void DeselectViewItems(QAction* keep);
+  void onTimerTick();
+  void loadWindowSettings();
+  void storeSettings();
+  void onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog);
+  void clearLog();
+  void openPinDialog(SimStatus status, int mode);
+  void rebindEditors();
+
+  std::unique_ptr<vestrano::MyUserSettings> mySettings;
+  QTimer myTimer;
+  QAction* viewNormalMenuItem = nullptr;
+  QAction* viewTestMenuItem = nullptr;
+  QAction* viewDebugMenuItem = nullptr;
+  QTabWidget* testTabControl = nullptr;
+  TestPage* testStation1 = nullptr;
+  SerialNumberPage* testSerialPage = nullptr;
+  DebugView* debugView = nullptr;
+  QWidget* m_activeViewPanel = nullptr;
+  View m_view = View::Normal;
+  int m_arrivalDelayMs;
+  bool m_connectPending = false;
+  bool m_closed = false;
+};

@@ -1,0 +1,58 @@
+// vestrano [--simulate]: the desktop program; with --simulate it runs against the simulated unit
+// and offers a "Simulator" menu to plug and unplug it.
+#include <QApplication>
+#include <QMenuBar>
+#include <QStringList>
+
+#include "MainFormImpl.h"
+#include "SimulatedDevice.h"
+#include "sim/SimUnit.h"
+#include "vestrano/core/DeviceWatcher.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vestrano"));
+  QApplication::setOrganizationName(QStringLiteral("Vestrano"));
+  QApplication::setApplicationVersion(QStringLiteral(VESTRANO_VERSION));
+  const bool simulate = app.arguments().contains(QStringLiteral("--simulate"));
+
+  std::shared_ptr<sim::SimUnit> unit;
+  if (simulate) {
+    unit = createSimulatedUnit();
+    useSimulatedUnit(unit);
+  }
+
+  MainFormImpl window;
+  vestrano::DeviceWatcher watcher;
+  QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceArrived, &window, [&window] { window.onDeviceArrived(); });
+  QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, &window, [&window] { window.onDeviceRemoved(); });
+
+  if (simulate) {
+    window.setWindowTitle(window.windowTitle() + QStringLiteral(" (simulated unit)"));
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Simulator"));
+    QAction* plug = menu->addAction(QStringLiteral("Plug in the unit"));
+    QAction* unplug = menu->addAction(QStringLiteral("Unplug the unit"));
+    plug->setEnabled(false);
+    QObject::connect(plug, &QAction::triggered, &window, [&, plug, unplug] {
+      {
+        std::lock_guard lock(unit->mutex());
+        unit->setPlugged(true);
+      }
+      plug->setEnabled(false);
+      unplug->setEnabled(true);
+      watcher.plug();
+    });
+    QObject::connect(unplug, &QAction::triggered, &window, [&, plug, unplug] {
+      {
+        std::lock_guard lock(unit->mutex());
+        unit->setPlugged(false);
+      }
+      plug->setEnabled(true);
+      unplug->setEnabled(false);
+      watcher.unplug();
+    });
+  }
+
+  window.show();
+  return app.exec();
+}

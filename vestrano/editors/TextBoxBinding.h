@@ -1,0 +1,16 @@
+// Widget side of createTextBinding: a text box (QLineEdit, QPlainTextEdit or QTextEdit) shows a
+// text property of the general properties in display form and writes every change back.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+namespace vestrano {
+class GenericProperties;
+class TextBinding;
+}
+
+// Binds the box's text to the property, replacing an earlier binding of the same box. The
+// binding lives as long as the box or until the box is bound again. Null (and the box left
+// unbound) when the model cannot bind that property or the widget is no text box.
+vestrano::TextBinding* createTextBinding(QWidget* box, vestrano::GenericProperties& model, const QString& property);

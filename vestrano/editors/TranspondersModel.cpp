@@ -1,0 +1,263 @@
+#include "TranspondersModel.h"
+
+#include <QLocale>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "vestrano/config/Transponder.h"
+
+using vestrano::DsqType;
+using vestrano::DVB_STD;
+using vestrano::POLARIZATION;
+using vestrano::SAT_POS;
+using vestrano::Transponder;
+
+namespace {
+
+struct ColumnInfo {
+  const char* name;
+  const char* header;
+};
+
+// Column names and header texts; "\n " breaks a header over two lines.
+constexpr std::array<ColumnInfo, TranspondersModel::COLUMN_COUNT> kColumns{{
+    {"NickName", "Name"},
+    {"transponder", "Transponder\n frequency"},
+    {"frequency", "L-Band/UB\n frequency"},
+    {"polarization", "Polarization"},
+    {"symbolRate", "SymbolRate"},
+    {"standard", "Standard"},
+    {"voltage", "LNB voltage"},
+    {"DiseqType", "LNB Type"},
+    {"satPos", "Satellite"},
+    {"userband", "Userband"},
+    {"minMER", "min MER [dB]"},
+    {"minLevel", "min Level [dBµV]"},
+}};
+
+// Representable thresholds: a byte of 0.1 dB and a byte of 0.5 dBµV.
+constexpr double kMaxMinMer = 25.5;
+constexpr double kMaxMinLevel = 127.5;
+
+QStringList polarizationNames() { return {"VERTICAL", "HORIZONTAL"}; }
+QStringList standardNames() { return {"DVB_S1", "DVB_S2"}; }
+QStringList dsqTypeNames() { return {"NoDsq", "DiSEqC_1_0", "DiSEqC_1_1", "Unicable_I", "Unicable_II"}; }
+QStringList satPosNames() { return {"SAT_A", "SAT_B", "SAT_C", "SAT_D"}; }
+
+std::optional<qint64> toInteger(const QVariant& value, qint64 minimum, qint64 maximum) {
+  const QString text = value.toString().trimmed();
+  bool ok = false;
+  qint64 number = QLocale().toLongLong(text, &ok);
+  if (!ok) number = text.toLongLong(&ok);
+  if (!ok || number < minimum || number > maximum) return std::nullopt;
+  return number;
+}
+
+std::optional<double> toReal(const QVariant& value, double minimum, double maximum) {
+  const QString text = value.toString().trimmed();
+  bool ok = false;
+  double number = QLocale().toDouble(text, &ok);
+  if (!ok) number = QLocale::c().toDouble(text, &ok);
+  if (!ok || !(number >= minimum && number <= maximum)) return std::nullopt;
+  return number;
+}
+
+QString formatReal(float value) { return QLocale().toString(double(value), 'g', 7); }
+
+}  // namespace
+
+TranspondersModel::TranspondersModel(QObject* parent)
+    : QAbstractTableModel(parent), m_thresholdHeader(QString::fromUtf8(kColumns[MINMER_INDEX].header)) {}
+
+void TranspondersModel::setTransponders(QList<Transponder>* list) {
+  beginResetModel();
+  m_list = list;
+  endResetModel();
+}
+
+void TranspondersModel::setThresholdHeader(const QString& text) {
+  m_thresholdHeader = text;
+  emit headerDataChanged(Qt::Horizontal, MINMER_INDEX, MINMER_INDEX);
+}
+
+void TranspondersModel::refreshCell(int row, int column) {
+  const QModelIndex cell = index(row, column);
+  emit dataChanged(cell, cell);
+}
+
+void TranspondersModel::refreshColumn(int column) {
+  if (rowCount() == 0) return;
+  emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
+int TranspondersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !m_list ? 0 : int(m_list->size()); }
+
+int TranspondersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
+
+QString TranspondersModel::columnName(int column) {
+  return column >= 0 && column < COLUMN_COUNT ? QString::fromLatin1(kColumns[column].name) : QString();
+}
+
+bool TranspondersModel::isComboColumn(int column) {
+  return column == POLARIZATION_INDEX || column == STANDARD_INDEX || column == DISEQTYPE_INDEX ||
+         column == SATPOS_INDEX;
+}
+
+bool TranspondersModel::hasUserBand(const Transponder& tp) {
+  return tp.DiseqType() == DsqType::Unicable_I || tp.DiseqType() == DsqType::Unicable_II;
+}
+
+int TranspondersModel::maxTextLength(int column) {
+  if (column == NICKNAME_INDEX) return 4;
+  if (column == USERBAND_INDEX) return 2;
+  return 0;
+}
+
+QVariant TranspondersModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT) return {};
+  if (role == Qt::DisplayRole)
+    return section == MINMER_INDEX ? m_thresholdHeader : QString::fromUtf8(kColumns[section].header);
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  return {};
+}
+
+Qt::ItemFlags TranspondersModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= rowCount()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() == VOLTAGE_INDEX) return flags | Qt::ItemIsUserCheckable;
+  if (index.column() == USERBAND_INDEX && !hasUserBand(std::as_const(*m_list)[index.row()])) return flags;
+  return flags | Qt::ItemIsEditable;
+}
+
+QVariant TranspondersModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Transponder& tp = std::as_const(*m_list)[index.row()];
+  const int column = index.column();
+  if (role == Qt::CheckStateRole && column == VOLTAGE_INDEX) return tp.voltage() ? Qt::Checked : Qt::Unchecked;
+  if (role == ChoicesRole) {
+    switch (column) {
+      case POLARIZATION_INDEX: return polarizationNames();
+      case STANDARD_INDEX: return standardNames();
+      case DISEQTYPE_INDEX: return dsqTypeNames();
+      case SATPOS_INDEX: return satPosNames();
+      default: return {};
+    }
+  }
+  if (role == Qt::TextAlignmentRole) {
+    if (column == NICKNAME_INDEX || isComboColumn(column)) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return int(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  switch (column) {
+    case NICKNAME_INDEX: return tp.NickName();
+    case TRANSPONDER_INDEX: return QString::number(tp.RealFrequency());
+    case FREQUENCY_INDEX: return QString::number(tp.Frequency());
+    case POLARIZATION_INDEX: return vestrano::memberName(tp.Polarization());
+    case SYMBOLRATE_INDEX: return QString::number(tp.SymbolRate());
+    case STANDARD_INDEX: return vestrano::memberName(tp.Standard());
+    case VOLTAGE_INDEX: return {};
+    case DISEQTYPE_INDEX: return vestrano::memberName(tp.DiseqType());
+    case SATPOS_INDEX: return vestrano::memberName(tp.SatPos());
+    case USERBAND_INDEX: return hasUserBand(tp) ? QString::number(tp.UB()) : QString();
+    case MINMER_INDEX: return formatReal(tp.MinMER());
+    case MINLEVEL_INDEX: return formatReal(tp.MinLevel());
+    default: return {};
+  }
+}
+
+bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.row() >= rowCount()) return false;
+  const int column = index.column();
+  const bool checkEdit = column == VOLTAGE_INDEX && role == Qt::CheckStateRole;
+  if (!checkEdit && role != Qt::EditRole) return false;
+  if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+  QVariant taken = value;
+  if (checkEdit) taken = value.toInt() == Qt::Checked;
+  if (!store((*m_list)[index.row()], column, taken)) {
+    refuse(index.row(), column);
+    return false;
+  }
+  // A change can move other cells of the row (band, user band clamped by the type).
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), COLUMN_COUNT - 1));
+  emit cellValueChanged(index.row(), column);
+  return true;
+}
+
+bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value) {
+  switch (column) {
+    case NICKNAME_INDEX: {
+      const QString name = value.toString();
+      if (name.size() > maxTextLength(NICKNAME_INDEX)) return false;
+      tp.setNickName(name);
+      return true;
+    }
+    case TRANSPONDER_INDEX:
+    case FREQUENCY_INDEX: {
+      const auto number = toInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+      if (!number) return false;
+      if (column == TRANSPONDER_INDEX) tp.setRealFrequency(int(*number));
+      else tp.setFrequency(int(*number));
+      return true;
+    }
+    case SYMBOLRATE_INDEX: {
+      const auto number = toInteger(value, 0, std::numeric_limits<uint16_t>::max());
+      if (!number) return false;
+      tp.setSymbolRate(uint16_t(*number));
+      return true;
+    }
+    case USERBAND_INDEX: {
+      const auto number = toInteger(value, 0, std::numeric_limits<uint8_t>::max());
+      if (!number) return false;
+      tp.setUB(uint8_t(*number));
+      return true;
+    }
+    case MINMER_INDEX: {
+      const auto number = toReal(value, 0.0, kMaxMinMer);
+      if (!number) return false;
+      tp.setMinMER(float(*number));
+      return true;
+    }
+    case MINLEVEL_INDEX: {
+      const auto number = toReal(value, 0.0, kMaxMinLevel);
+      if (!number) return false;
+      tp.setMinLevel(float(*number));
+      return true;
+    }
+    case VOLTAGE_INDEX:
+      tp.setVoltage(value.toBool());
+      return true;
+    case POLARIZATION_INDEX: {
+      const auto member = vestrano::parsePolarization(value.toString());
+      if (!member) return false;
+      tp.setPolarization(*member);
+      return true;
+    }
+    case STANDARD_INDEX: {
+      const auto member = vestrano::parseStandard(value.toString());
+      if (!member) return false;
+      tp.setStandard(*member);
+      return true;
+    }
+    case DISEQTYPE_INDEX: {
+      const auto member = vestrano::parseDsqType(value.toString());
+      if (!member) return false;
+      tp.setDiseqType(*member);
+      return true;
+    }
+    case SATPOS_INDEX: {
+      const auto member = vestrano::parseSatPos(value.toString());
+      if (!member) return false;
+      tp.setSatPos(*member);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TranspondersModel::refuse(int row, int column) const {
+  std::printf("%s: column(%d) row(%d)\n", "grid", column, row);
+  std::fflush(stdout);
+}
