@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace unitlink {
@@ -65,11 +66,23 @@ void setTraceSink(TraceSink sink) {
 }
 
 void trace(const char* format, ...) {
-  char text[1024];
+  char line[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  va_list again;
+  va_copy(again, args);
+  int needed = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  // Long lines (a certificate chunk is over 1 KB) are printed whole, not cut.
+  std::string longLine;
+  const char* text = line;
+  if (needed >= int(sizeof line)) {
+    longLine.resize(std::size_t(needed) + 1);
+    std::vsnprintf(longLine.data(), longLine.size(), format, again);
+    longLine.resize(std::size_t(needed));
+    text = longLine.c_str();
+  }
+  va_end(again);
   TraceSink sink;
   {
     std::lock_guard guard(g_choiceMutex);
