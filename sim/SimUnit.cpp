@@ -110,8 +110,15 @@ LedState ledFrom(uint32_t lines, int redBit, int greenBit) {
 }
 }  // namespace
 
-LedState SimUnit::led1() const { return ledFrom(m_lines, 8, 9); }
-LedState SimUnit::led2() const { return ledFrom(m_lines, 14, 15); }
+LedState SimUnit::led1() const {
+  std::lock_guard guard(m_mutex);
+  return ledFrom(m_lines, 8, 9);
+}
+
+LedState SimUnit::led2() const {
+  std::lock_guard guard(m_mutex);
+  return ledFrom(m_lines, 14, 15);
+}
 
 std::vector<RecordedReport> SimUnit::requests(uint8_t command) const {
   std::vector<RecordedReport> out;
@@ -121,7 +128,8 @@ std::vector<RecordedReport> SimUnit::requests(uint8_t command) const {
 }
 
 bool SimUnit::programFlash(uint32_t address, const unsigned char* data, uint32_t length) {
-  if (address < m_faults.failProgramEnd && address + length > m_faults.failProgramStart) return false;
+  if (uint64_t(address) < m_faults.failProgramEnd && uint64_t(address) + length > m_faults.failProgramStart)
+    return false;
   return m_flash.program(address, data, length);
 }
 

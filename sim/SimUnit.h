@@ -63,7 +63,9 @@ struct RecordedReport {
 struct SimFaults {
   bool silent = false;               // requests are accepted, nothing is answered
   bool wrongReplyCode = false;       // every reply carries command code 0x55
-  std::optional<uint64_t> unplugAfterReports;  // -1 on every call from the Nth request on
+  // -1 on every call once this many requests were accepted since the unit was made
+  // (requestCount() + k: unplugged after k more requests).
+  std::optional<uint64_t> unplugAfterReports;
   uint32_t failProgramStart = 0;     // programming into [start, end) leaves the flash untouched
   uint32_t failProgramEnd = 0;
 };
@@ -94,7 +96,10 @@ class SimUnit {
   SimProfile& profile() { return m_profile; }
   SimFlash& flash() { return m_flash; }
   SimFaults& faults() { return m_faults; }
-  uint32_t lines() const { return m_lines; }
+  uint32_t lines() const {
+    std::lock_guard guard(m_mutex);
+    return m_lines;
+  }
   LedState led1() const;
   LedState led2() const;
   const std::vector<RecordedReport>& reports() const { return m_reports; }

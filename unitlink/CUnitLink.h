@@ -63,6 +63,19 @@ struct tp_t {
 #pragma pack(pop)
 static_assert(sizeof(tp_t) == 18, "tp_t must be 18 bytes");
 
+// What the last device query reported, for tools that show it (not used by the device protocol).
+struct UnitMemoryRegion {
+  int type = 0;        // 1 program memory, 2 EEPROM, 3 configuration words
+  unsigned start = 0;
+  unsigned end = 0;    // exclusive
+};
+struct UnitDescription {
+  bool queried = false;  // the query of the current connection succeeded
+  int family = 0;
+  int bytesPerPacket = 0;
+  std::vector<UnitMemoryRegion> regions;
+};
+
 class UNITLINK_API CUnitLink {
  public:
   using ProgressCallback = std::function<void(int)>;
@@ -84,6 +97,8 @@ class UNITLINK_API CUnitLink {
   bool readLog(std::vector<unsigned char>& out);
   bool readSerialNumber(std::string& out);
   bool writeSerialNumber(const std::string& sn);
+  // Family, packet size and memory regions of the last query (adjacent blocks merged).
+  bool describeUnit(UnitDescription& out);
 
   // Firmware and image programming.
   bool writeBinary(const std::vector<unsigned char>& data, unsigned address);
