@@ -1,6 +1,7 @@
 #include "vestrano/config/ConfigImage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -13,6 +14,17 @@ namespace vestrano {
 namespace {
 
 constexpr uint8_t kCrcPolynomial = 0x1D;
+
+// CRC-8 of every single byte value, bits MSB first.
+constexpr std::array<uint8_t, 256> kCrc8Table = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned value = 0; value < 256; ++value) {
+    unsigned crc = value;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? ((crc << 1) ^ kCrcPolynomial) : (crc << 1);
+    table[value] = static_cast<uint8_t>(crc);
+  }
+  return table;
+}();
 constexpr uint8_t kTrailerO = 0x4F;
 constexpr uint8_t kTrailerK = 0x4B;
 
@@ -42,11 +54,7 @@ bool entryAt(std::span<const uint8_t> entries, std::size_t pos, std::size_t limi
 
 uint8_t ComputeCRC8(const uint8_t* data, uint32_t count) {
   uint8_t crc = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc & 0x80) ? static_cast<uint8_t>((crc << 1) ^ kCrcPolynomial) : static_cast<uint8_t>(crc << 1);
-  }
+  for (uint32_t i = 0; i < count; ++i) crc = kCrc8Table[crc ^ data[i]];
   return crc;
 }
 
