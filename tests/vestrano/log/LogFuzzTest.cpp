@@ -39,6 +39,8 @@ TEST(LogDecoderFuzz, UniformRings) {
   // The repaired bytes, every kind of entry, payload carriers, and erased values.
   for (uint8_t value : {0x00, 0x01, 0x0A, 0x0B, 0x1F, 0x2F, 0x40, 0x5A, 0x6E, 0x7F, 0x80, 0xB0, 0xE0, 0xF0, 0xFF})
     decodeAndCheck(filled(value), "uniform");
+  for (uint8_t value : {0x0A, 0x60, 0x6E})  // with every record rendered
+    EXPECT_EQ(ev::fuzzLogDecoder(filled(value).data(), ev::kLogSize), 0);
 }
 
 TEST(LogDecoderFuzz, RandomRings) {
