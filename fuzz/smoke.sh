@@ -8,7 +8,6 @@ set -euo pipefail
 src=${1:?source folder}
 build=${2:?build folder}
 seconds=${FUZZ_SECONDS:-5}
-targets=(fuzz_parse_config fuzz_template_codec)
 
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
   echo "fuzz smoke: clang not found, skipped"
@@ -22,23 +21,35 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$probe.cpp" -o "$probe" 2>"$pr
   exit 77
 fi
 
-cmake -S "$src" -B "$build" -G Ninja \
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$src" -B "$build" "${generator[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVESTRANO_FUZZ=ON -DVESTRANO_BUILD_TESTS=OFF -DVESTRANO_BUILD_BENCH=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >"$build/configure.log"
-build_cmd=(ninja -C "$build" -j2 "${targets[@]}")
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >"$build/configure.log" 2>&1 || {
+  tail -n 40 "$build/configure.log"
+  echo "fuzz smoke: configure failed"
+  exit 1
+}
+build_cmd=(cmake --build "$build" --parallel 2 --target fuzz_targets)
 if [ -n "${VESTRANO_BUILD_LOCK:-}" ]; then build_cmd=(flock "$VESTRANO_BUILD_LOCK" "${build_cmd[@]}"); fi
-"${build_cmd[@]}" >"$build/build.log"
+"${build_cmd[@]}" >"$build/build.log" 2>&1 || {
+  tail -n 40 "$build/build.log"
+  echo "fuzz smoke: build failed"
+  exit 1
+}
 
-for target in "${targets[@]}"; do
+for binary in "$build"/fuzz/fuzz_*; do
+  [ -f "$binary" ] && [ -x "$binary" ] || continue
+  target=$(basename "$binary")
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   cp -n "$src/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
   log="$build/$target.log"
   echo "fuzz smoke: $target for ${seconds}s"
   status=0
-  "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+  "$binary" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" >"$log" 2>&1 || status=$?
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" || true
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log"
