@@ -1,0 +1,243 @@
+// The main window against the simulated unit: connection, reading and writing the configuration,
+// files, the unsaved-changes questions, unplugging, the unknown-key check, the Log tab, and
+// screenshots of every tab.
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "GuiFixture.h"
+#include "LogPage.h"
+#include "PropertyGrid.h"
+#include "TranspondersGrid.h"
+#include "TranspondersModel.h"
+#include "sim/SimUnit.h"
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<sim::SimUnit> m_unit;
+  std::shared_ptr<ScriptedPrompts> m_prompts;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainFormImpl> m_window;
+
+  void connectWindow() {
+    m_window->onActivated();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 5000);
+  }
+  void readFromDevice() {
+    m_window->readDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+  }
+  QString questionTexts() const {
+    QStringList texts;
+    for (const ShownMessage& m : m_prompts->shown) texts << m.text;
+    return texts.join(QStringLiteral(" | "));
+  }
+
+ private slots:
+  void init() {
+    m_unit = makeTestUnit();
+    m_prompts = std::make_shared<ScriptedPrompts>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = makeWindow(m_prompts, m_dir->filePath(QStringLiteral("settings")));
+    m_window->show();
+  }
+
+  void cleanup() {
+    m_prompts->answers.clear();
+    m_window->close();
+    m_window.reset();
+  }
+
+  void startupConnectsAndShowsFirmware() {
+    connectWindow();
+    QCOMPARE(m_window->firmwareBox()->text(), QStringLiteral("2.7"));
+    QCOMPARE(m_window->connectButton()->text(), QStringLiteral("disconnect"));
+    QVERIFY(m_window->devOperPanel()->isEnabled());
+    QVERIFY(m_window->uploadDbButton()->isEnabled());
+  }
+
+  void readEditWriteMarksTheSource() {
+    connectWindow();
+    readFromDevice();
+    QCOMPARE(m_window->propertyGrid()->displayedValue(QStringLiteral("city_name")), QStringLiteral("Lindholm"));
+    QCOMPARE(m_window->transponders()[1].NickName(), QStringLiteral("ZDF"));
+    QCOMPARE(m_window->transpondersGrid()->model()->index(1, 1).data().toString(), QStringLiteral("11953"));
+
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Nordby")));
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("device*"));
+
+    m_window->writeDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+    QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Vestrano"));
+    QCOMPARE(m_prompts->shown.last().icon, QMessageBox::Information);
+    QCOMPARE(m_prompts->shown.last().text,
+             QStringLiteral("The configuration was successfully written into the device.\n"
+                            "Please disconnect device from USB to test changes."));
+    // Both copies of both sectors hold the new configuration.
+    QCOMPARE(flashBytes(*m_unit, 0xE000, 1024), flashBytes(*m_unit, 0xE800, 1024));
+    QCOMPARE(flashBytes(*m_unit, 0xE400, 1024), flashBytes(*m_unit, 0xEC00, 1024));
+    QVERIFY(flashBytes(*m_unit, 0xE000, 1024).contains("Nordby"));
+  }
+
+  void saveOpenModifySave() {
+    const QString path = m_dir->filePath(QStringLiteral("site.bin"));
+    m_window->genProperties()->set_city_name(QStringLiteral("Fileton"));
+    m_prompts->saveFiles.enqueue(path);
+    m_window->saveDbFileButton_Click();
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(m_window->sourceBox()->text(), QFileInfo(path).absoluteFilePath());
+
+    // "Save" with nothing modified does nothing.
+    const QDateTime before = QFileInfo(path).lastModified();
+    m_window->saveToolStripMenuItem_Click();
+    QCOMPARE(QFileInfo(path).lastModified(), before);
+
+    m_prompts->openFiles.enqueue(path);
+    m_window->readDbFileButton_Click();
+    QCOMPARE(m_prompts->openFilters.last(), (QStringList{"db files (*.bin)", "Text File( *.txt )"}));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("9999")));
+    QCOMPARE(m_window->sourceBox()->text(), QFileInfo(path).absoluteFilePath() + QLatin1Char('*'));
+    m_window->saveToolStripMenuItem_Click();
+    QCOMPARE(m_window->sourceBox()->text(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(!m_window->isModified());
+  }
+
+  void unsavedQuestionOnOpenDropAndClose() {
+    connectWindow();
+    readFromDevice();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("phone"), QStringLiteral("+100")));
+
+    m_window->readDbFileButton_Click();  // dialog cancelled after the question
+    QCOMPARE(m_prompts->shown.size(), 1);
+    QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Warning"));
+    QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Question);
+    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"));
+
+    // Dropping: two files or an upper-case extension do nothing; one .bin file asks first.
+    const QString path = m_dir->filePath(QStringLiteral("drop.bin"));
+    m_prompts->saveFiles.enqueue(path);
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    m_window->checkForUnsavedFile();  // saves to drop.bin
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("phone"), QStringLiteral("+200")));
+    const int asked = int(m_prompts->shown.size());
+    QVERIFY(!m_window->MainForm_DragDrop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+    QVERIFY(!m_window->MainForm_DragDrop({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("X.BIN")))}));
+    QCOMPARE(int(m_prompts->shown.size()), asked);
+    QVERIFY(m_window->MainForm_DragDrop({QUrl::fromLocalFile(path)}));
+    QCOMPARE(int(m_prompts->shown.size()), asked + 1);
+    QCOMPARE(m_prompts->shown.last().text,
+             QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?").arg(path));
+    QCOMPARE(m_window->sourceBox()->text(), QFileInfo(path).absoluteFilePath());
+
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("phone"), QStringLiteral("+300")));
+    m_window->close();
+    QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Warning"));
+    QVERIFY(m_prompts->shown.last().text.startsWith(QStringLiteral("The configuration file is not saved:")));
+  }
+
+  void unplugEmptiesFirmwareAndSource() {
+    connectWindow();
+    readFromDevice();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("gps_lat"), QStringLiteral("59.9")));
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("device*"));
+    {
+      std::lock_guard lock(m_unit->mutex());
+      m_unit->setPlugged(false);
+    }
+    m_window->onDeviceRemoved();
+    QCOMPARE(m_window->firmwareBox()->text(), QString());
+    QCOMPARE(m_window->connectButton()->text(), QStringLiteral("connect"));
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("unknown"));
+    QVERIFY(!m_window->devOperPanel()->isEnabled());
+    QVERIFY(m_window->isModified());
+  }
+
+  void unknownKeyAfterGridEdit() {
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("unique_id"), QStringLiteral("id %bogus")));
+    QCOMPARE(m_prompts->shown.size(), 1);
+    QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("Unknown key 'bogus' has been found.\nPlease edit it again."));
+    QCOMPARE(m_window->genProperties()->unique_id(), QStringLiteral("id %bogus"));
+    QVERIFY(m_window->isModified());
+    // A known key passes without a word.
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("unique_id"), QStringLiteral("%city")));
+    QCOMPARE(m_prompts->shown.size(), 1);
+  }
+
+  void logTabReadSelectAndClear() {
+    connectWindow();
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
+    QCOMPARE(m_window->writeDevButton()->text(), QStringLiteral("Clear log"));
+    QVERIFY(m_window->readDbFileButton()->isHidden());
+    m_window->readDevButton_Click();
+    QTableWidget* list = m_window->logPage()->logListView();
+    QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 4, 5000);
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("unknown"));  // edited configuration untouched
+    int monitoring = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (list->item(r, 0)->text() == QStringLiteral("MONITORING")) monitoring = r;
+    QVERIFY(monitoring >= 0);
+    QCOMPARE(list->item(monitoring, 1)->text(), QStringLiteral("05.10 / 10:31"));
+    list->selectRow(monitoring);
+    QTableWidget* tps = m_window->logPage()->logTpsListView();
+    QCOMPARE(tps->rowCount(), 3);
+    QCOMPARE(tps->item(0, 0)->text(), QStringLiteral("ARD"));
+    QCOMPARE(tps->item(0, 1)->text(), QStringLiteral("10"));  // pairs given in transponder order
+    QCOMPARE(tps->item(2, 2)->text(), QStringLiteral("25"));
+    QVERIFY(m_window->logPage()->smsTextBox()->toPlainText().startsWith(QStringLiteral("Site Lindholm OK")));
+
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    m_window->writeDevButton_Click();
+    QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Log clearing"));
+    QCOMPARE(m_prompts->shown.last().text,
+             QStringLiteral("Are you sure that you want clear whole log from device ?\n This operation is irreversible."));
+    QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 0, 5000);
+    QCOMPARE(flashBytes(*m_unit, 0x13000, 0xC000), QByteArray(0xC000, char(0xFF)));
+  }
+
+  void viewsSwitchAndTick() {
+    m_window->ViewTestMenuItem_Click();
+    QVERIFY(m_window->viewTestAction()->isChecked());
+    QVERIFY(!m_window->viewNormalAction()->isChecked());
+    QVERIFY(m_window->worker()->factoryTest());
+    m_window->ViewDebugMenuItem_Click();
+    QVERIFY(!m_window->worker()->factoryTest());
+    QVERIFY(m_window->viewDebugAction()->isChecked());
+    m_window->ViewNormalMenuItem_Click();
+    QVERIFY(m_window->viewNormalAction()->isChecked());
+  }
+
+  // Renders the window with a configuration on every tab, for a person to look at.
+  void screenshotsOfEveryTab() {
+    connectWindow();
+    readFromDevice();
+    m_window->resize(1000, 700);
+    const QString folder = QStringLiteral(SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    QTabWidget* tabs = m_window->dbTabControl();
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      if (i == MainForm::kLogTabIndex) {
+        m_window->readDevButton_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->rowCount() > 0, 5000);
+        m_window->logPage()->logListView()->selectRow(3);
+      }
+      QCoreApplication::processEvents();
+      const QString name = QStringLiteral("%1/tab%2-%3.png").arg(folder).arg(i).arg(tabs->tabText(i).replace(' ', '_'));
+      QVERIFY(m_window->grab().save(name));
+    }
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
