@@ -183,8 +183,8 @@ void MainFormImpl::Disconnect() {
   if (m_activeViewPanel == testStation1) testStation1->OnDisconnect();
 }
 
-void MainFormImpl::onDeviceArrived() {
-  std::printf("#VID_04D8&PID_003C#\n");
+void MainFormImpl::onDeviceArrived(const QString& deviceName) {
+  std::printf("%s\n", qPrintable(deviceName));
   std::fflush(stdout);
   QTimer::singleShot(m_arrivalDelayMs, this, [this] {
     if (!m_closed) OnConnect();

@@ -47,7 +47,7 @@ class MainFormImpl : public MainForm {
   void disablePINCheckingMenuItemClick();
 
   // The unit's USB arrival and removal.
-  void onDeviceArrived();
+  void onDeviceArrived(const QString& deviceName = QString());
   void onDeviceRemoved();
   // The window came to the front: connect when not connected.
   void onActivated();

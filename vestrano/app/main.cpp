@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
 
   MainFormImpl window;
   vestrano::DeviceWatcher watcher;
-  QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceArrived, &window, [&window] { window.onDeviceArrived(); });
+  QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceArrived, &window, [&window](const QString& name) { window.onDeviceArrived(name); });
   QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, &window, [&window] { window.onDeviceRemoved(); });
 
   if (simulate) {
