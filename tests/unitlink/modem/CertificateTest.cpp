@@ -1,7 +1,6 @@
 // Certificate upload: the first PEM block of a file, Base64 in chunks of 1024 characters,
 // progress, the size limit and the failure paths. PEM files are made with openssl.
 #include <filesystem>
-#include <regex>
 
 #include "ModemFixture.h"
 #include "PemFiles.h"
@@ -24,12 +23,19 @@ class CertificateTest : public ModemFixture {
     int n;
     std::size_t length;
   };
+  // Parsed from the end: <prefix><k>,<n>,"<data>"
   std::vector<Chunk> chunks() const {
-    static const std::regex form(R"re(^(AT\^SSLMNG=1,.*?)(\d+),(\d+),"([^"]*)"$)re");
     std::vector<Chunk> out;
     for (const auto& line : modem->commandLog()) {
-      std::smatch m;
-      if (std::regex_match(line, m, form)) out.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::size_t(m[4].length())});
+      if (line.rfind("AT^SSLMNG=1,", 0) != 0 || line.size() < 2 || line.back() != '"') continue;
+      std::size_t open = line.rfind('"', line.size() - 2);
+      if (open == std::string::npos || open < 2 || line[open - 1] != ',') continue;
+      std::size_t nComma = line.rfind(',', open - 2);
+      if (nComma == std::string::npos || nComma == 0) continue;
+      std::size_t kComma = line.rfind(',', nComma - 1);
+      if (kComma == std::string::npos) continue;
+      out.push_back({line.substr(0, kComma + 1), std::stoi(line.substr(kComma + 1)), std::stoi(line.substr(nComma + 1)),
+                     line.size() - open - 2});
     }
     return out;
   }
