@@ -2,7 +2,8 @@
 # Runs every fuzz target for a few seconds in a clang build of its own.
 #   smoke.sh <source folder> <build folder>
 # FUZZ_SECONDS sets the run time per target (default 5); VESTRANO_BUILD_LOCK names a lock file
-# that the build waits for. Exits 77 (skipped) when clang or its libFuzzer runtime is missing.
+# that the build waits for; SMOKE_PREBUILT=1 runs targets that the normal build
+# already made. Exits 77 (skipped) when clang or its libFuzzer runtime is missing.
 set -euo pipefail
 
 src=${1:?source folder}
@@ -21,6 +22,7 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$probe.cpp" -o "$probe" 2>"$pr
   exit 77
 fi
 
+if [ "${SMOKE_PREBUILT:-0}" != 1 ]; then
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cmake -S "$src" -B "$build" "${generator[@]}" \
@@ -39,6 +41,7 @@ if [ -n "${VESTRANO_BUILD_LOCK:-}" ]; then build_cmd=(flock "$VESTRANO_BUILD_LOC
   echo "fuzz smoke: build failed"
   exit 1
 }
+fi
 
 for binary in "$build"/fuzz/fuzz_*; do
   [ -f "$binary" ] && [ -x "$binary" ] || continue
