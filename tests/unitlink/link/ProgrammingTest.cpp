@@ -105,10 +105,14 @@ TEST_F(ProgrammingTest, OneSectorIsErasedProgrammedAndVerified) {
   auto commands = sentCommands();
   EXPECT_EQ(std::vector<uint8_t>(commands.begin(), commands.begin() + 3),
             (std::vector<uint8_t>{CmdErase, CmdQuery, CmdProgram}));
+  // windows: erase 0..300, program 300..600, verify 600..900, then 1000
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.front(), 0);
   EXPECT_EQ(progress.back(), 1000);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  for (int mark : {300, 600, 900})
+    EXPECT_NE(std::find(progress.begin(), progress.end(), mark), progress.end()) << mark;
+  EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end());  // each value once
 }
 
 TEST_F(ProgrammingTest, ClearingTheLogSendsNoProgramData) {

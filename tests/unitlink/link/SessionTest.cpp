@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "SimLinkFixture.h"
 #include "unitlink/link/Commands.h"
@@ -208,6 +209,27 @@ TEST_F(SessionTest, UpdateLedsFrames) {
   ASSERT_TRUE(link().updateLeds(LED_GREEN, LED_RED));
   EXPECT_EQ(unit->led1(), LED_GREEN);
   EXPECT_EQ(unit->led2(), LED_RED);
+}
+
+// The lock keeps each request with its own reply when two threads use the unit.
+TEST_F(SessionTest, ConcurrentReadsKeepTheirReplies) {
+  unit->flash().poke(0xE000, std::vector<unsigned char>(1024, 0x11));
+  unit->flash().poke(0x13000, std::vector<unsigned char>(1024, 0x22));
+  connectQuiet();
+  auto reader = [&](uint32_t address, unsigned char expected, bool& ok) {
+    ok = true;
+    for (int i = 0; i < 50; ++i) {
+      std::vector<unsigned char> out(1024);
+      ok = link().readBinary(address, 1024, out) && out == std::vector<unsigned char>(1024, expected) && ok;
+    }
+  };
+  bool firstOk = false, secondOk = false;
+  std::thread first(reader, 0xE000, 0x11, std::ref(firstOk));
+  std::thread second(reader, 0x13000, 0x22, std::ref(secondOk));
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstOk);
+  EXPECT_TRUE(secondOk);
 }
 
 TEST_F(SessionTest, SetPiosOnAClosedLinkReportsFailure) {
