@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,28 @@ TEST_F(GeneralSectorTest, FullImageRoundTrip) {
     EXPECT_EQ(tps[i].UB(), list[i].UB());
     EXPECT_EQ(tps[i].SatPos(), list[i].SatPos());
     EXPECT_EQ(tps[i].diseqBytes(), list[i].diseqBytes());
+  }
+  Transponder::setLOfs(std::array<uint16_t, 3>{0, 0, 0});
+}
+
+// Any bytes, in buffers of any size, are read without leaving the buffer (checked under ASan).
+TEST_F(GeneralSectorTest, ArbitraryBytesStayInsideTheBuffer) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t size = round % 3 == 0 ? kSectorSize : random() % (kSectorSize + 1);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 4 == 0 ? 0xFF : random());
+    if (round % 5 == 0)
+      for (std::size_t i = 0; i + 1 < size; i += 2) bytes[i] = static_cast<uint8_t>(1 + random() % 0x64);  // no terminator
+    GenericProperties model;
+    EXPECT_TRUE(model.importData(bytes.data(), static_cast<int>(bytes.size())));
+    std::array<Transponder, kTransponderCount> list;
+    importTranspondersSector(list, bytes);
+    // Whatever was read exports within the payload.
+    Sector out = erasedSector();
+    model.exportData(out.data(), static_cast<int>(out.size()));
+    for (std::size_t i = kPayloadSize; i < kSectorSize; ++i) ASSERT_EQ(out[i], 0xFF);
+    exportTranspondersSector(list, out);
   }
   Transponder::setLOfs(std::array<uint16_t, 3>{0, 0, 0});
 }
