@@ -13,7 +13,8 @@ constexpr qsizetype kMaxChecked = 1000;
 constexpr std::size_t kDecodeBuffer = 1024;
 constexpr std::size_t kCatalogueRoom = 128;
 
-QString libraryText(const char* text) { return text ? fromAscii(text, std::strlen(text)) : QString(""); }
+// Catalogue texts are in the library's 8-bit code page (the descriptions use "\xB1" for "+-").
+QString libraryText(const char* text) { return text ? fromCodePage(text, std::strlen(text)) : QString(""); }
 
 }  // namespace
 
