@@ -2,7 +2,8 @@
 // section at 0x58, the tuner reachable only through the demodulator's repeater (register 0x03:
 // 0x11 opens it for one write, 0x12 for one read). The model checks the microcode download,
 // derives frequency, symbol rate and carrier offset from what the driver writes, and locks when
-// a transponder of its sky is within reach.
+// a transponder of its sky is within reach. The sky starts with one transponder: 1200 MHz,
+// 27500 kS/s, DVB-S, -42.5 dBm. The expected microcode is the library's placeholder until set.
 #pragma once
 
 #include <array>

@@ -71,8 +71,8 @@ int demodInit() {
   demodWrite(0x07, 0x00);
 
   // The chip's processor is held while its microcode streams in, 32 bytes per frame.
-  demodWrite(kRegProcessorHold, 0x01);
   const MicrocodeImage& microcode = activeMicrocode();
+  demodWrite(kRegProcessorHold, 0x01);
   for (std::size_t block = 0; block < kMicrocodeBlocks; ++block)
     CUnitLink::getInstance().i2cSetReg(kDemodAddress, kRegMicrocodeData, &microcode[block * kMicrocodeBlockSize],
                                        kMicrocodeBlockSize);

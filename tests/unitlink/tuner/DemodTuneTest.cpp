@@ -1,6 +1,7 @@
 // Initialisation and tuning against the simulated demodulator: what reaches the chip, in which
 // order, and when it locks.
 #include <cmath>
+#include <thread>
 
 #include "TunerFixture.h"
 #include "unitlink/tuner/DemodTables.h"
@@ -307,6 +308,31 @@ TEST_F(DemodTuneTest, StrengthIsStoredWhenNotLocked) {
   EXPECT_FALSE(link().signalStatus(&level));
   EXPECT_NEAR(level, -85.0, 0.3);
   EXPECT_FALSE(link().signalStatus(nullptr));
+}
+
+}  // namespace
+}  // namespace tunertest
+
+namespace tunertest {
+namespace {
+
+// Whole operations hold the lock: a repeater opening is never taken by another thread's access.
+TEST_F(DemodTuneTest, ConcurrentCallersNeverSplitARepeaterOpening) {
+  ASSERT_TRUE(tuneTo(1200, 27500));
+  std::thread tuner([&] {
+    tp_t tp = record(1200, 27500);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(link().tune(tp));
+  });
+  std::thread reader([&] {
+    for (int i = 0; i < 50; ++i) {
+      float level = 0;
+      link().signalStatus(&level);
+      EXPECT_TRUE(link().makeTest(TEST_TUNER_COMM));
+    }
+  });
+  tuner.join();
+  reader.join();
+  EXPECT_EQ(demod->refusedTunerAccesses(), 0);
 }
 
 }  // namespace
