@@ -12,18 +12,23 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "vestrano/core/AppResManager.h"
+
 AboutDialog::AboutDialog(const QString& firmware, const QString& bootloader, QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("About Vestrano"));
 
   auto* picture = new QLabel(this);
-  const QPixmap product(QStringLiteral(":/VestranoApp/Product"));
+  QPixmap product;
+  product.loadFromData(vestrano::AppResManager::getInstance().getPicture(QStringLiteral("Product")));
   if (!product.isNull()) {
     picture->setPixmap(product.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   }
 
-  appVersion = new QLabel(QStringLiteral("Application version: ") + QCoreApplication::applicationVersion(), this);
+  QString version = QCoreApplication::applicationVersion();
+  if (version.isEmpty()) version = QStringLiteral(VESTRANO_VERSION);
+  appVersion = new QLabel(QStringLiteral("Application version: ") + version, this);
   const QFileInfo executable(QCoreApplication::applicationFilePath());
   buildDate = new QLabel(
       QStringLiteral("Build date: ") + QLocale().toString(executable.lastModified(), QLocale::ShortFormat), this);

@@ -28,6 +28,7 @@
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
 #include "vestrano/config/MyCategoryAttribute.h"
+#include "vestrano/core/AppResManager.h"
 
 using vestrano::GenericProperties;
 using vestrano::Transponder;
@@ -48,7 +49,9 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
       unitLink(vestrano::UnitLink::getInstance()),
       m_prompts(prompts ? std::move(prompts) : std::make_shared<UserPrompts>()) {
   setWindowTitle(QString::fromLatin1(kProgramName));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/vestrano.svg")));
+  QPixmap icon;
+  if (icon.loadFromData(vestrano::AppResManager::getInstance().getPicture(QStringLiteral("Product"))))
+    setWindowIcon(QIcon(icon));
   setMinimumSize(760, 560);
   buildMenus();
   buildNormalView();

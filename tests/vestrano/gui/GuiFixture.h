@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "MainFormImpl.h"
@@ -29,6 +30,7 @@ class ScriptedPrompts : public UserPrompts {
   QStringList dialogsShown;                     // class names
   QList<QStringList> openFilters;
   bool acceptDialogs = false;
+  std::function<void(QDialog*)> onDialog;       // looks at a dialog before it is answered
 
   QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                                       QMessageBox::StandardButtons buttons) override {
@@ -45,6 +47,7 @@ class ScriptedPrompts : public UserPrompts {
   }
   bool exec(QDialog* dialog) override {
     dialogsShown.append(QString::fromLatin1(dialog->metaObject()->className()));
+    if (onDialog) onDialog(dialog);
     return acceptDialogs;
   }
 };

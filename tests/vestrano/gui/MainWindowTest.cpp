@@ -1,7 +1,10 @@
 // The main window against the simulated unit: connection, reading and writing the configuration,
 // files, the unsaved-changes questions, unplugging, the unknown-key check, the Log tab, and
 // screenshots of every tab.
+#include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,7 +14,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "AboutDialog.h"
 #include "GuiFixture.h"
+#include "PinDialog.h"
 #include "LogPage.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
@@ -215,6 +220,90 @@ class MainWindowTest : public QObject {
     QVERIFY(m_window->viewDebugAction()->isChecked());
     m_window->ViewNormalMenuItem_Click();
     QVERIFY(m_window->viewNormalAction()->isChecked());
+  }
+
+  void simStatusReportsDriveTheMenuAndPinDialog() {
+    using vestrano::State;
+    State needPin;
+    needPin.state = State::SIM_STATUS;
+    needPin.simStatus = SIM_NEED_PIN;
+    needPin.strData = QStringLiteral("Need PIN");
+    m_prompts->acceptDialogs = true;
+    int pinStatus = -1;
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      if (auto* pin = qobject_cast<PinDialog*>(dialog)) pinStatus = pin->simStatus();
+    };
+    emit m_window->worker()->stateReported(needPin);
+    QCOMPARE(m_window->simStatusField()->text(), QStringLiteral("Need PIN"));
+    QCOMPARE(m_prompts->dialogsShown, QStringList{"PinDialog"});
+    QCOMPARE(pinStatus, 3);
+
+    State ready = needPin;
+    ready.simStatus = SIM_READY;
+    ready.strData = QStringLiteral("Ready");
+    emit m_window->worker()->stateReported(ready);
+    QVERIFY(!m_window->enterPinAction()->isEnabled());
+    QVERIFY(m_window->disablePinCheckingAction()->isEnabled());
+    State unknown = ready;
+    unknown.simStatus = SIM_UNKNOWN;
+    emit m_window->worker()->stateReported(unknown);
+    QVERIFY(m_window->enterPinAction()->isEnabled());
+    QVERIFY(!m_window->disablePinCheckingAction()->isEnabled());
+  }
+
+  void progressShowsAndHidesTheBar() {
+    m_window->OnProgress(500);
+    QVERIFY(m_window->progressBar()->isVisible());
+    QCOMPARE(m_window->progressBar()->value(), 500);
+    m_window->OnProgress(1000);
+    QVERIFY(!m_window->progressBar()->isVisible());
+    m_window->OnProgress(-912213);
+    QCOMPARE(m_prompts->shown.last().text, QStringLiteral("Write SSL certificate to device failed."));
+    QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Error"));
+  }
+
+  void aboutBoxShowsTheUnitsVersions() {
+    QStringList labels;
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      if (auto* about = qobject_cast<AboutDialog*>(dialog)) {
+        labels = {about->windowTitle(), about->fwLabel->text(), about->bootLabel->text()};
+        QVERIFY(about->grab().save(QStringLiteral(SCREENSHOT_DIR "/about.png")));
+      }
+    };
+    m_window->aboutToolStripMenuItem_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(labels.size(), 3, 5000);
+    QCOMPARE(labels, (QStringList{"About Vestrano", "Firmware version: ", "Bootloader version: "}));
+    connectWindow();
+    labels.clear();
+    m_window->aboutToolStripMenuItem_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(labels.size(), 3, 5000);
+    QCOMPARE(labels, (QStringList{"About Vestrano", "Firmware version: 2.7", "Bootloader version: 1.4"}));
+  }
+
+  void settingsOfTheFirstRunAndAfterClosing() {
+    QCOMPARE(m_window->size(), QSize(800, 660));
+    QVERIFY(!m_window->isMaximized());
+    QCOMPARE(m_window->firmwareDialog().folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    m_window->configDialog().remember(m_dir->filePath(QStringLiteral("cfg/site.txt")));
+    m_window->firmwareDialog().remember(m_dir->filePath(QStringLiteral("fw/unit.hex")));
+    m_window->resize(900, 700);
+    m_window->close();
+    m_window = makeWindow(m_prompts, m_dir->filePath(QStringLiteral("settings")));
+    QCOMPARE(m_window->size(), QSize(900, 700));
+    QCOMPARE(m_window->settings().ConfigFile(), m_dir->filePath(QStringLiteral("cfg/site.txt")));
+    QCOMPARE(m_window->configDialog().fileName, QStringLiteral("site.txt"));
+    QCOMPARE(m_window->firmwareDialog().folder, m_dir->filePath(QStringLiteral("fw")));
+  }
+
+  void firmwareButtonWaitsForTheVersionReport() {
+    connectWindow();
+    m_prompts->openFiles.enqueue(m_dir->filePath(QStringLiteral("missing.hex")));
+    m_window->updateFirmwareButton_Click();
+    QCOMPARE(m_prompts->openFilters.last(), QStringList{"hex files (*.hex)"});
+    QVERIFY(!m_window->updateFirmwareButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->updateFirmwareButton()->isEnabled(), 5000);
+    QCOMPARE(m_window->firmwareBox()->text(), QStringLiteral("2.7"));
   }
 
   // Renders the window with a configuration on every tab, for a person to look at.
