@@ -235,6 +235,14 @@ TEST(LogEntries, ShortStampExtension) {
   }
 }
 
+TEST(LogEntries, TpsNumCountBecomesTheRunningStamp) {
+  // The count byte of a TPs_NUM entry takes the place of its stamp; a short stamp after it is
+  // extended from the count (the record itself shows offset 0).
+  const auto decoded = decode({LogEvent::reset(0x03), LogEvent::tpsNum(3), LogEvent::usbConnected(0x01)});
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(offsets(decoded.records), (std::vector<int>{0, 0, 0x101}));
+}
+
 TEST(LogEntries, ResetRestartsTheRunningStamp) {
   const auto decoded = decode({LogEvent::signalLoss(0x2F0), LogEvent::reset(0x01), LogEvent::smsProcessed(2, 0x05)});
   ASSERT_TRUE(decoded.ok);

@@ -7,6 +7,7 @@
 #include "LogRingFixture.h"
 #include "sim/SimUnit.h"
 #include "sim/bootloader/SimBootloader.h"
+#include "sim/log/DemoLog.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/log/LogDevice.h"
 #include "vestrano/core/log/LogFormat.h"
@@ -88,4 +89,17 @@ TEST_F(LogDevice, FailedClearIsReported) {
   ASSERT_TRUE(lib().connect(false));
   unit->faults().unplugAfterReports = unit->requestCount() + 3;  // the unit goes away mid-erase
   EXPECT_FALSE(ev::clearUnitLog(lib()));
+}
+
+TEST_F(LogDevice, DemoLogReadsBackDated) {
+  LogRingBuilder().add(sim::demoLogEvents()).preload(*unit);
+  ASSERT_TRUE(lib().connect(false));
+  QList<vestrano::LogMsg> records;
+  ASSERT_TRUE(ev::readUnitLog(lib(), &records, ev::LogTrace::silent()));
+  ASSERT_EQ(records.size(), 20);
+  vestrano::LogMsg::updateListTime(records);
+  EXPECT_EQ(records[0].toListItem(), (QStringList{"RESET", "05.10 / 10:29", "0", "#TPs:3"}));
+  EXPECT_EQ(records[9].toListItem(), (QStringList{"SIGNAL_LOSS", "05.10 / 13:29", "180"}));
+  EXPECT_EQ(records[14].toListItem(), (QStringList{"RESET", "05.11 / 08:14", "0", "#TPs:3 | DB1 has been recovered"}));
+  for (const auto& record : records) EXPECT_TRUE(record.isDated() || record.Type == vestrano::LogMsg::TPs_NUM);
 }
