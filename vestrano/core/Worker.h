@@ -59,7 +59,11 @@ class Worker : public QObject {
   bool factoryTest() const { return m_factoryTest.load(); }
 
   // Runs `job` on the worker thread in queue order; `done` gets its result on the owner's
-  // thread, where `context` lives (nothing when `context` is gone by then).
+  // thread, where `context` lives (nothing when `context` is gone by then). The way for SMS, PIN
+  // operations, self-tests, tuning, LEDs and the serial number, e.g.
+  //   worker.call<bool>(this, [](UnitLink& u) { return u.testModem(); }, [this](bool ok) { ... });
+  // Models stay on the window thread: encode or convert there (UnitLink::encodeProperties,
+  // convertTransponder) and hand the job bytes or a tp_t (UnitLink::tuneRecord).
   template <class R>
   void call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done);
 

@@ -35,10 +35,14 @@ class CoreSimFixture : public ::testing::Test {
 
   sim::SimUnit& unit() { return *whole.unit; }
   std::vector<unsigned char> flash(unsigned address, unsigned length = 1024) {
+    std::lock_guard guard(whole.unit->mutex());  // the worker may be talking to the unit
     return whole.unit->flash().read(address, length);
   }
   // Requests of one command sent so far.
-  std::size_t sent(uint8_t command) const { return whole.unit->requests(command).size(); }
+  std::size_t sent(uint8_t command) const {
+    std::lock_guard guard(whole.unit->mutex());
+    return whole.unit->requests(command).size();
+  }
 
   vestrano::UnitLink& link = vestrano::UnitLink::getInstance();
   sim::SimulatedUnit whole;

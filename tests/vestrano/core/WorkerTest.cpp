@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "CoreSimFixture.h"
@@ -88,6 +89,11 @@ class WorkerSim : public CoreSimFixture {
         out.push_back({r.atMicros / 1000, b[16] == 0x82});
     }
     return out;
+  }
+
+  uint64_t requestCount() {
+    std::lock_guard guard(whole.unit->mutex());
+    return whole.unit->requestCount();
   }
 
   std::size_t modemCommands(const std::string& command) {
@@ -200,12 +206,16 @@ TEST_F(WorkerSim, FactoryTestModeSuspendsIdleWorkAndLeavingItReconnects) {
   ASSERT_TRUE(connected());
   ASSERT_TRUE(runVirtual(1000));
   worker->enterFactoryTest();
-  ASSERT_TRUE(runVirtual(200));  // the tick in progress ends
-  const std::size_t leds = ledChanges().size();
-  const uint64_t requests = whole.unit->requestCount();
+  // Counted by a request: it runs once the idle tick in progress has ended.
+  std::optional<std::pair<std::size_t, uint64_t>> counts;
+  worker->call<std::pair<std::size_t, uint64_t>>(
+      worker.get(), [this](UnitLink&) { return std::pair{ledChanges().size(), requestCount()}; },
+      [&](std::pair<std::size_t, uint64_t> c) { counts = c; });
+  ASSERT_TRUE(waitUntil([&] { return counts.has_value(); }));
+  const auto [leds, requests] = *counts;
   ASSERT_TRUE(runVirtual(3000));
   EXPECT_EQ(ledChanges().size(), leds);
-  EXPECT_EQ(whole.unit->requestCount(), requests);
+  EXPECT_EQ(requestCount(), requests);
 
   // Requests still run in the mode.
   states->clear();
@@ -339,7 +349,7 @@ TEST_F(WorkerSim, StopDisconnectsAndLaterRequestsAreDropped) {
     return std::any_of(r.begin(), r.end(), [](const State& s) { return s.state == State::DISCONNECTED; });
   }));
   EXPECT_EQ(whole.unit->led1(), LED_OFF);
-  const uint64_t requests = whole.unit->requestCount();
+  const uint64_t requests = requestCount();
   states->clear();
   worker->connect();
   worker->getFwVersion();
@@ -353,5 +363,5 @@ TEST_F(WorkerSim, StopDisconnectsAndLaterRequestsAreDropped) {
   }
   EXPECT_TRUE(states->isEmpty());
   EXPECT_FALSE(called);
-  EXPECT_EQ(whole.unit->requestCount(), requests);
+  EXPECT_EQ(requestCount(), requests);
 }
