@@ -97,9 +97,9 @@ TranspondersGrid::TranspondersGrid(QWidget* parent) : QFrame(parent) {
 void TranspondersGrid::fitColumns() {
   // Widths that fit the longest member names and the two-line headers at common font sizes.
   const QFontMetrics fm = m_grid->fontMetrics();
-  const int pad = 24;
+  const int pad = 14;
   const auto width = [&](const char* text) { return fm.horizontalAdvance(QString::fromUtf8(text)) + pad; };
-  const int comboPad = 28;
+  const int comboPad = 24;
   m_grid->setColumnWidth(TranspondersModel::NICKNAME_INDEX, width("Name__"));
   m_grid->setColumnWidth(TranspondersModel::TRANSPONDER_INDEX, width("Transponder"));
   m_grid->setColumnWidth(TranspondersModel::FREQUENCY_INDEX, width("L-Band/UB"));

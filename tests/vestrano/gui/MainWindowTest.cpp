@@ -47,6 +47,8 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  void initTestCase() { QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)); }
+
   void init() {
     m_unit = makeTestUnit();
     m_prompts = std::make_shared<ScriptedPrompts>();
@@ -306,24 +308,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_window->firmwareBox()->text(), QStringLiteral("2.7"));
   }
 
-  // Renders the window with a configuration on every tab, for a person to look at.
+  // Renders the window with a configuration on every tab, at two common sizes, for a person to
+  // look at.
   void screenshotsOfEveryTab() {
     connectWindow();
     readFromDevice();
-    m_window->resize(1000, 700);
     const QString folder = QStringLiteral(SCREENSHOT_DIR);
     QDir().mkpath(folder);
     QTabWidget* tabs = m_window->dbTabControl();
-    for (int i = 0; i < tabs->count(); ++i) {
-      tabs->setCurrentIndex(i);
-      if (i == MainForm::kLogTabIndex) {
-        m_window->readDevButton_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->rowCount() > 0, 5000);
-        m_window->logPage()->logListView()->selectRow(3);
+    for (const QSize size : {QSize(800, 660), QSize(1280, 800)}) {
+      m_window->resize(size);
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        if (i == MainForm::kLogTabIndex && m_window->logPage()->logListView()->rowCount() == 0) {
+          m_window->readDevButton_Click();
+          QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->rowCount() > 0, 5000);
+          m_window->logPage()->logListView()->selectRow(2);
+        }
+        QCoreApplication::processEvents();
+        const QString name = QStringLiteral("%1/%2x%3-tab%4-%5.png")
+                                 .arg(folder)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(i)
+                                 .arg(tabs->tabText(i).replace(' ', '_'));
+        QVERIFY(m_window->grab().save(name));
       }
-      QCoreApplication::processEvents();
-      const QString name = QStringLiteral("%1/tab%2-%3.png").arg(folder).arg(i).arg(tabs->tabText(i).replace(' ', '_'));
-      QVERIFY(m_window->grab().save(name));
     }
   }
 };
