@@ -91,14 +91,13 @@ bool UnitLink::exportDb(const QString& fileName, Database& db) {
       if (!written) db.lastError = ERR_WRITE_FAILED;
       return written;
     case FileKind::Txt: {
-      bool libraryResult = false;
       const bool replaced = saveFileAtomically(fileName, [&](const QString& tempPath) {
         QByteArray image = block;
-        libraryResult = lib().saveTxtFile(toFileName(tempPath), reinterpret_cast<unsigned char*>(image.data()));
-        return libraryResult;
+        return lib().saveTxtFile(toFileName(tempPath), reinterpret_cast<unsigned char*>(image.data()));
       });
-      // The library's own refusal is its result; our rename failing is a failed write.
-      if (libraryResult && !replaced) db.lastError = ERR_WRITE_FAILED;
+      // A text file that could not be written is reported like a .bin that could not: silence
+      // would let the user believe the configuration was saved.
+      if (!replaced) db.lastError = ERR_WRITE_FAILED;
       return replaced;
     }
     case FileKind::None:

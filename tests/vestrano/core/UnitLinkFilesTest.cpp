@@ -148,11 +148,13 @@ TEST_F(UnitLinkFiles, RefusedImageIsErrorOneAndKeepsTheOldFile) {
 }
 
 TEST_F(UnitLinkFiles, SaveThatCannotBeWrittenIsErrorTwo) {
-  QDir(dir.path()).mkdir("taken.bin");  // a folder where the file should go
-  Database db = sampleDb();
-  EXPECT_FALSE(link.exportDb(path("taken.bin"), db));
-  EXPECT_EQ(db.lastError, ERR_WRITE_FAILED);
-  EXPECT_TRUE(QFileInfo(path("taken.bin")).isDir());
+  for (const char* name : {"taken.bin", "taken.txt"}) {
+    QDir(dir.path()).mkdir(name);  // a folder where the file should go
+    Database db = sampleDb();
+    EXPECT_FALSE(link.exportDb(path(name), db)) << name;
+    EXPECT_EQ(db.lastError, ERR_WRITE_FAILED) << name;
+    EXPECT_TRUE(QFileInfo(path(name)).isDir()) << name;
+  }
 }
 
 TEST_F(UnitLinkFiles, InterruptedSaveLeavesTheOldFileAndNoTemporary) {
