@@ -1,0 +1,194 @@
+// Wall time of the device link through the real hidapi library and an emulated /dev/hidraw node,
+// beside the same operations against the in-process simulated unit (wall time and the virtual
+// time that models 1 ms per report). Run: umockdev-wrapper bench_hidraw [repeats]
+#include <hidapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "CUnitLink.h"
+#include "HidrawUnit.h"
+#include "MockEnvironment.h"
+#include "sim/bootloader/SimBootloader.h"
+#include "unitlink/Platform.h"
+#include "unitlink/link/Commands.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kSector = 1024;
+constexpr int kRoundTrips = 2000;
+
+double microsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+struct Spread {
+  double median = 0, p90 = 0, p99 = 0, mean = 0;
+};
+
+Spread spreadOf(std::vector<double> samples) {
+  Spread s;
+  if (samples.empty()) return s;
+  std::sort(samples.begin(), samples.end());
+  s.median = samples[samples.size() / 2];
+  s.p90 = samples[samples.size() * 9 / 10];
+  s.p99 = samples[samples.size() * 99 / 100];
+  for (double v : samples) s.mean += v;
+  s.mean /= double(samples.size());
+  return s;
+}
+
+// A sector with `used` bytes of data, erased up to its check trailer.
+Bytes sector(std::size_t used, unsigned char fill) {
+  Bytes b(kSector, 0xFF);
+  std::fill(b.begin(), b.begin() + std::ptrdiff_t(used), fill);
+  b[1020] = 'O';
+  b[1021] = 'K';
+  return b;
+}
+
+CUnitLink& link() { return CUnitLink::getInstance(); }
+
+bool writeConfiguration() {
+  static const Bytes general = sector(300, 0x41), transponders = sector(32 * 18, 0x22);
+  return link().writeBinary(general, 0xE000) && link().writeBinary(general, 0xE800) &&
+         link().writeBinary(transponders, 0xE400) && link().writeBinary(transponders, 0xEC00);
+}
+
+bool readLog() {
+  Bytes log(48 * kSector);
+  return link().readLog(log);
+}
+
+bool readOnePacket() {
+  Bytes packet(56);
+  return link().readBinary(0xE000, unsigned(packet.size()), packet);
+}
+
+struct Operation {
+  const char* name;
+  std::function<bool()> run;
+  int repeats;
+};
+
+struct Figures {
+  Spread wallMicros;
+  double reports = 0;        // per run, both directions
+  double virtualMicros = 0;  // in-process only
+  bool ok = true;
+};
+
+Figures throughHidraw(hidraw::HidrawUnit& device, const Operation& op) {
+  Figures f;
+  std::vector<double> wall;
+  for (int i = 0; i < op.repeats; ++i) {
+    {
+      std::lock_guard guard(device.unit().mutex());
+      device.unit().clearReports();
+    }
+    auto start = Clock::now();
+    f.ok = op.run() && f.ok;
+    wall.push_back(microsSince(start));
+    std::lock_guard guard(device.unit().mutex());
+    f.reports = double(device.unit().reports().size());
+  }
+  f.wallMicros = spreadOf(wall);
+  return f;
+}
+
+Figures inProcess(const Operation& op) {
+  auto unit = sim::makeBootloaderUnit();
+  unitlink::setHidBackend(std::make_shared<sim::SimBackend>(unit));
+  unitlink::setClock(unit->sharedClock());
+  Figures f;
+  f.ok = link().connect(false);
+  std::vector<double> wall;
+  for (int i = 0; i < op.repeats; ++i) {
+    unit->clearReports();
+    uint64_t virtualBefore = unit->clock().nowMicros();
+    auto start = Clock::now();
+    f.ok = op.run() && f.ok;
+    wall.push_back(microsSince(start));
+    f.virtualMicros = double(unit->clock().nowMicros() - virtualBefore);
+    f.reports = double(unit->reports().size());
+  }
+  f.wallMicros = spreadOf(wall);
+  link().disconnect();
+  return f;
+}
+
+// hidapi alone on the node: one query request and its reply, without the library.
+Spread rawRoundTrips(bool& ok) {
+  std::vector<double> samples;
+  hid_device* handle = hid_open(unitlink::kVendorId, unitlink::kProductId, nullptr);
+  ok = handle != nullptr;
+  if (!handle) return {};
+  hid_set_nonblocking(handle, 1);
+  unitlink::Request query = unitlink::makeRequest(unitlink::CmdQuery);
+  unitlink::Reply reply{};
+  for (int i = 0; i < kRoundTrips && ok; ++i) {
+    auto start = Clock::now();
+    ok = hid_write(handle, query.data(), query.size()) == int(query.size());
+    int n = 0;
+    while (ok && (n = hid_read(handle, reply.data(), reply.size())) == 0) {
+    }
+    samples.push_back(microsSince(start));
+    ok = ok && n == int(reply.size()) && reply[0] == unitlink::CmdQuery;
+  }
+  hid_close(handle);
+  return spreadOf(samples);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int skip = hidraw::skipUnlessMocked(argv[0])) return skip;
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  unitlink::setTraceSink([](const char*) {});
+
+  hidraw::HidrawUnit device;
+  if (!device.plug()) {
+    std::fprintf(stderr, "cannot plug the emulated unit\n");
+    return 1;
+  }
+
+  bool ok = false;
+  Spread raw = rawRoundTrips(ok);
+  std::printf("hidapi alone, query and reply (%d round trips): median %.0f us, p90 %.0f us, p99 %.0f us, mean %.0f us%s\n\n",
+              kRoundTrips, raw.median, raw.p90, raw.p99, raw.mean, ok ? "" : "  FAILED");
+
+  const Operation operations[] = {
+      {"one packet read (56 bytes)", readOnePacket, kRoundTrips},
+      {"configuration, four sectors", writeConfiguration, repeats},
+      {"log read 48 KB", readLog, repeats},
+  };
+
+  std::printf("%-30s %8s %12s %12s %10s | %8s %12s %12s\n", "operation", "reports", "hidraw ms", "p90 ms",
+              "us/report", "reports", "in-proc ms", "virtual ms");
+  for (const Operation& op : operations) {
+    unitlink::setHidBackend(unitlink::hidapiBackend());
+    unitlink::setClock(unitlink::systemClock());
+    bool connected = link().connect(false);
+    Figures real = throughHidraw(device, op);
+    link().disconnect();
+    Figures local = inProcess(op);
+    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f | %8.0f %12.3f %12.3f%s\n", op.name, real.reports,
+                real.wallMicros.median / 1000, real.wallMicros.p90 / 1000, real.wallMicros.median / real.reports,
+                local.reports, local.wallMicros.median / 1000, local.virtualMicros / 1000,
+                connected && real.ok && local.ok ? "" : "  FAILED");
+  }
+  unitlink::setHidBackend(nullptr);
+  unitlink::setClock(nullptr);
+  std::printf("\nhidraw: real hidapi, emulated node, wall time (median of %d runs; the packet read of %d).\n"
+              "in-process: simulated unit backend, wall time, and virtual time at 1 ms per report.\n",
+              repeats, kRoundTrips);
+  return 0;
+}
