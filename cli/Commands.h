@@ -1,20 +1,37 @@
-// The commands of unitctl. Each one talks to the unit through the library only.
+// The command table of unitctl: each group of commands (one source file each) contributes its
+// entries; main() finds the entry by its words, parses its options and runs it.
 #pragma once
 
-#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
 
-class CUnitLink;
+#include "ArgParser.h"
+#include "Context.h"
 
 namespace unitctl {
 
-enum ExitCode : int {
-  ExitOk = 0,
-  ExitFailed = 1,  // the unit answered, but not as needed
-  ExitUsage = 2,
-  ExitNoUnit = 3,
+struct Command {
+  std::vector<std::string> words;  // "config", "show"
+  std::string synopsis;            // arguments after the words, e.g. "NAME VALUE"
+  std::string summary;             // one line
+  std::string details;             // further help text, may be empty
+  std::vector<OptionSpec> options;
+  std::size_t minArgs;
+  std::size_t maxArgs;
+  int (*run)(Context& ctx, const Args& args);
 };
 
-// Connects and prints versions, device family and memory regions.
-int runInfo(CUnitLink& link, std::ostream& out, std::ostream& err);
+std::vector<Command> infoCommands();
+std::vector<Command> configCommands();
+std::vector<Command> logCommands();
+std::vector<Command> programCommands();
+std::vector<Command> testCommands();
+std::vector<Command> simCommands();
+std::vector<Command> modemCommands();
+std::vector<Command> unitCommands();
+
+// Every command, in the order of the help text.
+const std::vector<Command>& allCommands();
 
 }  // namespace unitctl

@@ -1,54 +1,78 @@
-#include <cstdio>
-#include <string>
+// info: what the unit is and how it is doing.
+#include <QJsonArray>
+#include <QJsonObject>
 
-#include "CUnitLink.h"
 #include "Commands.h"
+#include "Output.h"
+#include "Session.h"
+#include "UnitText.h"
+#include "sim/demo/DemoUnit.h"
+#include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
+
 namespace {
 
-const char* regionName(int type) {
-  switch (type) {
-    case 1: return "program memory";
-    case 2: return "EEPROM";
-    case 3: return "configuration words";
-    default: return "other";
-  }
-}
+int runInfo(Context& ctx, const Args&) {
+  if (int rc = ctx.session.connect()) return rc;
+  auto& link = vestrano::UnitLink::getInstance();
+  UnitDescription unit;
+  if (!CUnitLink::getInstance().describeUnit(unit)) return ctx.fail(ExitFailed, "the unit did not answer the device query");
 
-std::string hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
+  const QString serial = link.readSerialNumber();
+  const SimStatus sim = link.getSimStatus();
+  const auto* demo = ctx.session.demo();
+
+  if (ctx.options.json) {
+    QJsonObject o;
+    o["connection"] = demo ? "simulated" : "usb";
+    if (demo) o["stateFile"] = QString::fromStdString(demo->stateFile.string());
+    o["bootloaderVersion"] = link.getBootloaderVersion();
+    o["firmwareVersion"] = link.getFirmware();
+    o["family"] = unit.family;
+    o["bytesPerPacket"] = unit.bytesPerPacket;
+    QJsonArray regions;
+    for (const auto& r : unit.regions)
+      regions.append(QJsonObject{{"type", regionName(r.type)}, {"start", qint64(r.start)}, {"end", qint64(r.end)}});
+    o["memoryRegions"] = regions;
+    o["serialNumber"] = serial.isNull() ? QJsonValue() : QJsonValue(serial);
+    o["simStatus"] = QString::fromStdString(simStatusText(sim));
+    if (demo && sim::demo::hasDemoPin(*demo)) o["demoSimPin"] = sim::demo::kDemoPin;
+    printJson(ctx.out, o);
+    return ExitOk;
+  }
+
+  std::vector<std::pair<std::string, std::string>> fields{
+      {"Connection", demo ? "simulated unit (" + demo->stateFile.string() + ")" : "USB"},
+      {"Bootloader version", utf8(link.getBootloaderVersion())},
+      {"Firmware version", utf8(link.getFirmware())},
+      {"Device family", std::to_string(unit.family)},
+      {"Bytes per packet", std::to_string(unit.bytesPerPacket)},
+      {"Serial number", serial.isNull() ? "(none stored)" : utf8(serial)},
+      {"SIM status", simStatusText(sim)},
+  };
+  printFields(ctx.out, fields);
+  ctx.out << "Memory regions\n";
+  for (const auto& r : unit.regions)
+    ctx.out << "  " << regionName(r.type) << "  " << hex(r.start, 6) << " .. " << hex(r.end - 1, 6) << "  ("
+            << (r.end - r.start) / 1024 << " KB)\n";
+  if (demo && sim::demo::hasDemoPin(*demo))
+    ctx.out << "\nThis is the simulated demo unit. Its SIM asks for PIN " << sim::demo::kDemoPin << " (PUK "
+            << sim::demo::kDemoPuk << "):\n  UNITCTL_PIN=" << sim::demo::kDemoPin
+            << " unitctl --simulate sim pin\nStart it over with: unitctl --simulate-reset\n";
+  else if (demo)
+    ctx.out << "\nThis is the simulated demo unit; its SIM PIN was changed. Start it over with: unitctl "
+               "--simulate-reset\n";
+  return ExitOk;
 }
 
 }  // namespace
 
-int runInfo(CUnitLink& link, std::ostream& out, std::ostream& err) {
-  if (!link.connect(false)) {
-    err << "No Vestrano unit found (USB 04D8:003C).\n"
-           "If one is plugged in, check that the udev rule from packaging/ is installed.\n";
-    return ExitNoUnit;
-  }
-  UnitDescription unit;
-  if (!link.describeUnit(unit)) {
-    err << "The unit is connected but did not answer the device query.\n";
-    link.disconnect();
-    return ExitFailed;
-  }
-  out << "Bootloader version  " << hex(link.bootloaderVersion(), 4) << "\n"
-      << "Firmware version    " << hex(link.firmwareVersion(), 4) << "\n"
-      << "Device family       " << unit.family << "\n"
-      << "Bytes per packet    " << unit.bytesPerPacket << "\n"
-      << "Memory regions\n";
-  for (const auto& region : unit.regions) {
-    char line[96];
-    std::snprintf(line, sizeof line, "  %-20s %s .. %s  (%u KB)\n", regionName(region.type),
-                  hex(region.start, 6).c_str(), hex(region.end - 1, 6).c_str(), (region.end - region.start) / 1024);
-    out << line;
-  }
-  link.disconnect();
-  return ExitOk;
+std::vector<Command> infoCommands() {
+  return {{{"info"}, "", "show versions, device family, memory regions, serial number and SIM status",
+           "Connects and shows what the unit reports. With --simulate it also shows the demo SIM's PIN.\n"
+           "Example: unitctl --simulate info\n",
+           {}, 0, 0, runInfo}};
 }
 
 }  // namespace unitctl

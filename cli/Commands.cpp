@@ -1,0 +1,18 @@
+#include "Commands.h"
+
+namespace unitctl {
+
+const std::vector<Command>& allCommands() {
+  static const std::vector<Command> table = [] {
+    std::vector<Command> all;
+    for (auto group : {infoCommands, configCommands, logCommands, programCommands, testCommands, simCommands,
+                       modemCommands, unitCommands}) {
+      auto commands = group();
+      all.insert(all.end(), commands.begin(), commands.end());
+    }
+    return all;
+  }();
+  return table;
+}
+
+}  // namespace unitctl

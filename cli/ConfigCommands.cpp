@@ -1,0 +1,220 @@
+// config read | write | show | get | set | export: the configuration in the unit and in files.
+#include <cstdio>
+#include <iostream>
+#include <span>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "Commands.h"
+#include "ConfigSource.h"
+#include "ConfigView.h"
+#include "Output.h"
+#include "Session.h"
+#include "vestrano/core/AtomicFile.h"
+#include "vestrano/core/UnitLink.h"
+
+namespace unitctl {
+
+using namespace vestrano;
+
+namespace {
+
+std::span<const Transponder> transponders(const Database& db) {
+  if (!db.tpList) return {};
+  return {db.tpList->constData(), std::size_t(db.tpList->size())};
+}
+
+// A file in the format asked for, whatever the target's name: the wrapper writes it under a
+// name with the right extension, the bytes then go where they were asked to.
+bool encodeFile(Database& db, const char* extension, QByteArray& bytes) {
+  QTemporaryDir folder;
+  if (!folder.isValid()) return false;
+  const QString path = folder.filePath(QStringLiteral("configuration.") + QLatin1StringView(extension));
+  if (!UnitLink::getInstance().exportDb(path, db)) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  bytes = file.readAll();
+  return true;
+}
+
+int deliver(Context& ctx, const std::string& target, const QByteArray& bytes) {
+  if (target == "-") {
+    std::cout.write(bytes.constData(), bytes.size());
+    std::cout.flush();
+    return std::cout ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+  }
+  if (!saveFileAtomically(fromUtf8(target), bytes)) return ctx.fail(ExitFailed, "cannot write " + target);
+  return ExitOk;
+}
+
+int encodeFailure(Context& ctx, const Database& db) {
+  if (db.lastError == ERR_WRONG_PARAMS) return ctx.fail(ExitFailed, utf8(errorMessage(ERR_WRONG_PARAMS)));
+  return ctx.fail(ExitFailed, "cannot encode the configuration");
+}
+
+int runRead(Context& ctx, const Args& args) {
+  const auto out = args.value("out");
+  if (out && UnitLink::checkExtension(fromUtf8(*out)) == UnitLink::FileKind::None)
+    return ctx.fail(ExitUsage, *out + ": name the file .bin or .txt");
+  Database db;
+  if (int rc = readUnitConfiguration(ctx, db)) return rc;
+  if (!out) {
+    QByteArray text;
+    if (!encodeFile(db, "txt", text)) return encodeFailure(ctx, db);
+    return deliver(ctx, "-", text);
+  }
+  if (!UnitLink::getInstance().exportDb(fromUtf8(*out), db))
+    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out) : encodeFailure(ctx, db);
+  ctx.err << "Configuration saved in " << *out << '\n';
+  return ExitOk;
+}
+
+int runWrite(Context& ctx, const Args& args) {
+  Database db;
+  if (int rc = readConfigurationFile(ctx, args.positional()[0], db)) return rc;
+  if (int rc = ctx.session.connect()) return rc;
+  auto& link = UnitLink::getInstance();
+  UnitLinkErrors err = ERR_NONE;
+  if (!link.exportProperties(*db.genProps, err))
+    return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
+  if (!link.exportTransponders(*db.tpList)) return ctx.fail(ExitFailed, utf8(errorMessage(ERR_WRITE_FAILED)));
+  ctx.err << "Configuration written to the unit. Disconnect the unit to test the changes.\n";
+  return ExitOk;
+}
+
+int runShow(Context& ctx, const Args& args) {
+  Database db;
+  if (int rc = readConfiguration(ctx, args.value("from"), db)) return rc;
+  const GenericProperties& props = *db.genProps;
+  if (ctx.options.json) {
+    QJsonArray list;
+    for (const PropertyInfo* info : propertiesInGridOrder()) {
+      QJsonObject o{{"name", info->name},
+                    {"category", info->category},
+                    {"displayName", QString::fromStdString(visibleName(*info))},
+                    {"value", std::string(info->name) == "PIN" ? QJsonValue(QString::fromStdString(propertyText(props, *info, true)))
+                                                             : propertyJson(props, *info)}};
+      if (info->description[0] != '\0') o["description"] = QString::fromUtf8(info->description);
+      list.append(o);
+    }
+    printJson(ctx.out, QJsonObject{{"properties", list}, {"transponders", transpondersJson(transponders(db))}});
+    return ExitOk;
+  }
+  std::string category = "-";
+  std::vector<Row> rows;
+  auto flush = [&] {
+    if (rows.empty()) return;
+    ctx.out << (category.empty() ? "PLAIN FIELDS" : category) << '\n';
+    printTable(ctx.out, {"  Parameter", "Name", "Value"}, rows);
+    ctx.out << '\n';
+    rows.clear();
+  };
+  for (const PropertyInfo* info : propertiesInGridOrder()) {
+    if (category != info->category) {
+      flush();
+      category = info->category;
+    }
+    rows.push_back({"  " + visibleName(*info), info->name, propertyText(props, *info, true)});
+  }
+  flush();
+  std::vector<Row> tpRows;
+  for (const Transponder& tp : transponders(db))
+    if (inUse(tp)) tpRows.push_back(transponderRow(tp));
+  ctx.out << "TRANSPONDER LIST (" << tpRows.size() << " in use)\n";
+  printTable(ctx.out, transponderHeader(), tpRows);
+  return ExitOk;
+}
+
+const PropertyInfo* knownProperty(Context& ctx, const std::string& name) {
+  const PropertyInfo* info = findProperty(QAnyStringView(QString::fromStdString(name)));
+  if (!info) ctx.fail(ExitUsage, "unknown parameter '" + name + "' (unitctl config show lists them)");
+  return info;
+}
+
+int runGet(Context& ctx, const Args& args) {
+  const PropertyInfo* info = knownProperty(ctx, args.positional()[0]);
+  if (!info) return ExitUsage;
+  Database db;
+  if (int rc = readConfiguration(ctx, args.value("from"), db)) return rc;
+  if (ctx.options.json) printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(*db.genProps, *info)}});
+  else ctx.out << propertyText(*db.genProps, *info, false) << '\n';
+  return ExitOk;
+}
+
+int runSet(Context& ctx, const Args& args) {
+  const std::string& name = args.positional()[0];
+  const QString value = fromUtf8(args.positional()[1]);
+  const PropertyInfo* info = knownProperty(ctx, name);
+  if (!info) return ExitUsage;
+  auto& link = UnitLink::getInstance();
+  if (info->type == PropertyType::Text) {
+    const QString unknown = link.checkForUnknownKey(value);
+    if (!unknown.isNull()) return ctx.fail(ExitUsage, "unknown placeholder %" + utf8(unknown) + " in the value of " + name);
+  }
+  {
+    GenericProperties probe;  // the value is checked before the unit is touched
+    if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
+      return ctx.fail(ExitUsage, "'" + args.positional()[1] + "' is not a valid value for " + name);
+  }
+  if (int rc = ctx.session.connect()) return rc;
+  GenericProperties props;
+  if (!link.importProperties(props)) return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
+  setPropertyText(props, QAnyStringView(QString::fromStdString(name)), value);
+  UnitLinkErrors err = ERR_NONE;
+  if (!link.exportProperties(props, err))
+    return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
+  if (ctx.options.json) printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(props, *info)}});
+  else ctx.err << name << " = " << propertyText(props, *info, true) << " (written to the unit)\n";
+  return ExitOk;
+}
+
+int runExport(Context& ctx, const Args& args) {
+  const std::string format = args.value("format").value_or("");
+  if (format != "txt" && format != "bin" && format != "json")
+    return ctx.fail(ExitUsage, "--format txt, bin or json is needed");
+  Database db;
+  if (int rc = readConfiguration(ctx, args.value("from"), db)) return rc;
+  QByteArray bytes;
+  if (format == "json") {
+    const QJsonObject o{{"general", propertiesJson(*db.genProps)}, {"transponders", transpondersJson(transponders(db))}};
+    bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
+  } else if (!encodeFile(db, format.c_str(), bytes)) {
+    return encodeFailure(ctx, db);
+  }
+  return deliver(ctx, args.positional()[0], bytes);
+}
+
+}  // namespace
+
+std::vector<Command> configCommands() {
+  return {
+      {{"config", "read"}, "[--out FILE]", "read the configuration from the unit",
+       "Without --out the text configuration goes to the standard output; with --out FILE it is\n"
+       "saved as the desktop program saves it (.bin: both sectors, 2048 bytes; .txt: text).\n"
+       "Example: unitctl config read --out site.bin\n",
+       {{"out", true}}, 0, 0, runRead},
+      {{"config", "write"}, "FILE", "write a .bin or .txt configuration file into the unit (both copies)",
+       "Example: unitctl config write site.txt\n", {}, 1, 1, runWrite},
+      {{"config", "show"}, "[--from FILE]", "show every general parameter and the transponder list",
+       "Parameters by category with their display names; values in text form (\\x0A is a line break).\n"
+       "The SIM PIN is masked (unitctl config get PIN shows it).\n"
+       "Example: unitctl config show --from site.bin\n",
+       {{"from", true}}, 0, 0, runShow},
+      {{"config", "get"}, "NAME [--from FILE]", "print one general parameter",
+       "Example: unitctl config get interval\n", {{"from", true}}, 1, 1, runGet},
+      {{"config", "set"}, "NAME VALUE", "change one general parameter in the unit (read, modify, write)",
+       "Numbers in decimal or 0x hexadecimal, true/false, tp_lof as three numbers \"9750,10600,11700\",\n"
+       "texts in text form with % placeholders.\n"
+       "Example: unitctl config set interval 30\n",
+       {}, 2, 2, runSet},
+      {{"config", "export"}, "--format txt|bin|json [--from FILE] FILE", "export the configuration; FILE - is the standard output",
+       "JSON: {\"general\": {parameter: value}, \"transponders\": [...]}.\n"
+       "Example: unitctl config export --format json site.json\n",
+       {{"format", true}, {"from", true}}, 1, 1, runExport},
+  };
+}
+
+}  // namespace unitctl

@@ -1,0 +1,36 @@
+// The configuration as unitctl shows and exports it: the general parameters through the
+// models' property table, the transponder list through the transponder model.
+#pragma once
+
+#include <span>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "Output.h"
+#include "vestrano/config/GenericProperties.h"
+#include "vestrano/config/PropertyTable.h"
+#include "vestrano/config/Transponder.h"
+
+namespace unitctl {
+
+// The grid's order: categories as the program lists them, then by whole display name; the two
+// plain fields last.
+std::vector<const vestrano::PropertyInfo*> propertiesInGridOrder();
+
+// Display name without its ordering characters.
+std::string visibleName(const vestrano::PropertyInfo& info);
+// Value in text form, as `config set` takes it; the SIM PIN masked when asked.
+std::string propertyText(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info, bool maskPin);
+QJsonValue propertyJson(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info);
+// Every parameter by name.
+QJsonObject propertiesJson(const vestrano::GenericProperties& props);
+
+// Transponders in use (an L-band frequency), numbered from 1 as %tpnum counts them.
+Row transponderHeader();
+Row transponderRow(const vestrano::Transponder& tp);
+QJsonObject transponderJson(const vestrano::Transponder& tp);
+QJsonArray transpondersJson(std::span<const vestrano::Transponder> list);
+bool inUse(const vestrano::Transponder& tp);
+
+}  // namespace unitctl

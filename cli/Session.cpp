@@ -1,0 +1,81 @@
+#include "Session.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "sim/demo/DemoUnit.h"
+#include "unitlink/Platform.h"
+#include "vestrano/core/UnitLink.h"
+
+namespace unitctl {
+
+namespace {
+
+// The kernel's HID id of the unit: bus USB (0003), vendor 04D8, product 003C.
+constexpr const char* kUnitHidId = "HID_ID=0003:000004D8:0000003C";
+
+void routeTrace(bool verbose, std::ostream& err) {
+  if (verbose) unitlink::setTraceSink([&err](const char* text) { err << text << std::flush; });
+  else unitlink::setTraceSink([](const char*) {});
+}
+
+}  // namespace
+
+std::optional<std::string> findUnitNode() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/sys/class/hidraw", ec)) {
+    std::ifstream uevent(entry.path() / "device" / "uevent");
+    for (std::string line; std::getline(uevent, line);)
+      if (line == kUnitHidId) return "/dev/" + entry.path().filename().string();
+  }
+  return std::nullopt;
+}
+
+Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(options), m_err(err) {
+  routeTrace(options.verbose, err);
+  if (!options.simulate) return;
+  m_demo = std::make_unique<sim::demo::DemoUnit>(sim::demo::openDemoUnit(sim::demo::defaultStateFile(), options.reset));
+  switch (m_demo->origin) {
+    case sim::demo::StateOrigin::Loaded: break;
+    case sim::demo::StateOrigin::Created:
+      m_err << "unitctl: created a simulated unit in " << m_demo->stateFile.string() << '\n';
+      break;
+    case sim::demo::StateOrigin::Reset:
+      m_err << "unitctl: the simulated unit starts over (" << m_demo->stateFile.string() << ")\n";
+      break;
+    case sim::demo::StateOrigin::Recreated:
+      m_err << "unitctl: " << m_demo->stateFile.string() << " was unreadable; a fresh simulated unit replaced it\n";
+      break;
+  }
+  sim::demo::attachLibrary(*m_demo);
+}
+
+Session::~Session() {
+  if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
+  if (m_demo) {
+    std::string error;
+    if (!sim::demo::saveDemoUnit(*m_demo, &error)) m_err << "unitctl: simulated unit not saved: " << error << '\n';
+    sim::demo::detachLibrary();
+  }
+  unitlink::setTraceSink(nullptr);
+}
+
+int Session::connect() {
+  if (m_connected) return ExitOk;
+  if (vestrano::UnitLink::getInstance().connect(false)) {
+    m_connected = true;
+    return ExitOk;
+  }
+  if (!simulated()) {
+    if (auto node = findUnitNode()) {
+      m_err << "unitctl: a Vestrano unit is plugged in (" << *node
+            << ") but cannot be opened; install the udev rule 70-vestrano.rules (see the README)\n";
+      return ExitNoUnit;
+    }
+  }
+  m_err << "unitctl: no Vestrano unit found (USB 04d8:003c); plug one in or try --simulate\n";
+  return ExitNoUnit;
+}
+
+}  // namespace unitctl

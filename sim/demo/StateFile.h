@@ -1,0 +1,45 @@
+// What the demo unit keeps between runs: every written flash page of the unit's address range
+// and the SIM card's codes, lock and retry counters. Everything else (versions, peripherals, sky,
+// voltages) is rebuilt the same way each time.
+//
+//   file:  "VSTSIM1\n" | u32 pages | pages x (u32 address | 1024 bytes) | card
+//   card:  u8 lock | u8 PIN tries | u8 PUK tries | u8 n | PIN[n] | u8 m | PUK[m]
+//   (integers little-endian; nothing may follow the card)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/SimulatedUnit.h"
+
+namespace sim::demo {
+
+struct UnitState {
+  struct Page {
+    uint32_t address;
+    std::vector<uint8_t> bytes;  // 1024
+  };
+  std::vector<Page> pages;
+  bool pinLock = true;
+  uint8_t pinTries = 3;
+  uint8_t pukTries = 10;
+  std::string pin;
+  std::string puk;
+};
+
+// Flash range kept in the file: program memory, configuration, log, self-test area, serial.
+inline constexpr uint32_t kKeptFlashEnd = 0x20000;
+inline constexpr uint32_t kStatePageSize = 1024;
+
+std::vector<uint8_t> encodeState(const UnitState& state);
+// Nothing when the bytes are not a complete, well-formed state.
+std::optional<UnitState> decodeState(std::span<const uint8_t> bytes);
+
+// Reads the state out of a unit, and puts one into a freshly built unit.
+UnitState captureState(SimulatedUnit& unit);
+void applyState(const UnitState& state, SimulatedUnit& unit);
+
+}  // namespace sim::demo
