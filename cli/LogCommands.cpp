@@ -35,8 +35,16 @@ std::string dateText(const LogMsg& m, const char* format) {
   return m.isDated() ? utf8(m.dateTime.toString(QLatin1StringView(format))) : std::string();
 }
 
+// The SMS without carriage returns and without the line break that ends its last line.
+QString smsText(const QString& rendered) {
+  QString text = rendered;
+  text.remove(QLatin1Char('\r'));
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
+
 std::string oneLine(const QString& text) {
-  QString line = text;
+  QString line = smsText(text);
   line.replace(QLatin1String("\r\n"), QLatin1String(" | ")).replace(QLatin1Char('\n'), QLatin1String(" | "));
   return utf8(line);
 }
@@ -66,16 +74,18 @@ void printTableFormat(Context& ctx, const std::vector<Entry>& entries, bool deta
     }
     if (!entries[i].sms.isEmpty()) {
       ctx.out << "    SMS:\n";
-      for (const QString& line : entries[i].sms.split(QLatin1Char('\n')))
-        ctx.out << "      " << utf8(QString(line).remove(QLatin1Char('\r'))) << '\n';
+      for (const QString& line : smsText(entries[i].sms).split(QLatin1Char('\n'))) ctx.out << "      " << utf8(line) << '\n';
     }
   }
 }
 
+// "NAME:MER/power;..." with numbers in the C locale, so the CSV reads the same everywhere.
 std::string measurementsText(const Entry& e) {
+  const LogMsg& m = *e.record;
   std::string text;
-  for (const QStringList& r : e.measurements)
-    text += (text.empty() ? "" : ";") + utf8(r.value(0)) + ":" + utf8(r.value(1)) + "/" + utf8(r.value(2));
+  for (qsizetype t = 0; t < m.m_mer.size(); ++t)
+    text += (text.empty() ? "" : ";") + utf8(e.measurements.value(t).value(0)) + ":" + number(m.m_mer[t]) + "/" +
+            number(m.m_pwr.value(t));
   return text;
 }
 
@@ -93,7 +103,8 @@ void printJsonFormat(Context& ctx, const std::vector<Entry>& entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const LogMsg& m = *entries[i].record;
     QJsonObject o{{"number", int(i + 1)}, {"event", m.name()}, {"offsetMinutes", m.TimeOffset}};
-    o["dateTime"] = m.isDated() ? QJsonValue(m.dateTime.toString(Qt::ISODate)) : QJsonValue();
+    // The unit's local time; no zone is known.
+    o["dateTime"] = m.isDated() ? QJsonValue(m.dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
     o["description"] = m.m_desc.isNull() ? QJsonValue() : QJsonValue(m.m_desc);
     QJsonArray measured;
     for (qsizetype t = 0; t < m.m_mer.size(); ++t) {
@@ -103,7 +114,7 @@ void printJsonFormat(Context& ctx, const std::vector<Entry>& entries) {
       measured.append(r);
     }
     o["measurements"] = measured;
-    o["sms"] = entries[i].sms.isEmpty() ? QJsonValue() : QJsonValue(QString(entries[i].sms).remove(QLatin1Char('\r')));
+    o["sms"] = entries[i].sms.isEmpty() ? QJsonValue() : QJsonValue(smsText(entries[i].sms));
     list.append(o);
   }
   printJson(ctx.out, list);

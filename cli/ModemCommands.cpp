@@ -9,6 +9,7 @@
 #include "Output.h"
 #include "ProgressBar.h"
 #include "Session.h"
+#include "SimAccess.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -34,9 +35,8 @@ int runSms(Context& ctx, const Args& args) {
   const std::string& text = args.positional()[1];
   if (!validNumber(number)) return ctx.fail(ExitUsage, "NUMBER: an optional + and digits, e.g. +15550100");
   if (!validSmsText(text)) return ctx.fail(ExitUsage, "TEXT: a non-empty text without Ctrl-Z or ESC");
-  if (int rc = ctx.session.connect()) return rc;
-  if (!UnitLink::getInstance().sendSms(fromUtf8(number), fromUtf8(text)))
-    return ctx.fail(ExitFailed, "the modem did not send the SMS (is the SIM ready? unitctl sim status)");
+  if (int rc = ensureSimReady(ctx)) return rc;
+  if (!UnitLink::getInstance().sendSms(fromUtf8(number), fromUtf8(text))) return ctx.fail(ExitFailed, "the modem did not send the SMS");
   ctx.err << "SMS sent.\n";
   return ExitOk;
 }
@@ -95,7 +95,8 @@ int runCertUpload(Context& ctx, const Args& args) {
 
 std::vector<Command> modemCommands() {
   return {
-      {{"sms"}, "NUMBER TEXT", "send an SMS through the unit's modem", "Example: unitctl sms +15550100 \"Test from the roof\"\n",
+      {{"sms"}, "NUMBER TEXT", "send an SMS through the unit's modem",
+       "A SIM that asks for its PIN gets it first (UNITCTL_PIN, or asked on the terminal).\nExample: unitctl sms +15550100 \"Test from the roof\"\n",
        {}, 2, 2, runSms},
       {{"at"}, "COMMAND [--wait N]", "send a raw AT command and print the modem traffic",
        "Waits for OK during up to N quiet tenths of a second (default 20). Exit code 1 without OK.\n"

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Secrets.h"
+#include "SimAccess.h"
 #include "Session.h"
 #include "UnitText.h"
 #include "vestrano/core/UnitLink.h"
@@ -73,7 +74,7 @@ int runChangePin(Context& ctx, const Args& args) {
   Codes codes;
   if (int rc = readSecret(ctx, kPin, codes.first)) return rc;
   if (int rc = readSecret(ctx, kNewPin, codes.second)) return rc;
-  if (int rc = ctx.session.connect()) return rc;
+  if (int rc = ensureSimReady(ctx, &codes.first)) return rc;
   // The library's PIN change itself: the wrapper takes a current PIN of other than 4 digits for a
   // PUK, which would be the wrong command here.
   if (!CUnitLink::getInstance().setNewPin(codes.first, codes.second))
@@ -96,7 +97,7 @@ int runPinCheck(Context& ctx, const Args& args) {
   const bool enable = p[0] == "on";
   Codes codes;
   if (int rc = readSecret(ctx, kPin, codes.first)) return rc;
-  if (int rc = ctx.session.connect()) return rc;
+  if (int rc = ensureSimReady(ctx, &codes.first)) return rc;
   if (!link.setPinChecking(QString::fromLatin1(codes.first.c_str()), enable))
     return ctx.fail(ExitFailed, "the SIM refused (wrong PIN?)");
   ctx.err << "PIN checking " << (enable ? "on" : "off") << ".\n";

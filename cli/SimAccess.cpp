@@ -1,0 +1,30 @@
+#include "SimAccess.h"
+
+#include "Secrets.h"
+#include "Session.h"
+#include "UnitText.h"
+#include "vestrano/core/UnitLink.h"
+
+namespace unitctl {
+
+using namespace vestrano;
+
+int ensureSimReady(Context& ctx, std::string* pin) {
+  if (int rc = ctx.session.connect()) return rc;
+  auto& link = UnitLink::getInstance();
+  const SimStatus status = link.getSimStatus();
+  if (status == SIM_READY) return ExitOk;
+  if (status != SIM_NEED_PIN)
+    return ctx.fail(ExitFailed, "the SIM is not ready: " + simStatusText(status) +
+                                    (status == SIM_NEED_PUK ? " (unitctl sim puk)" : ""));
+  std::string own;
+  std::string& code = pin ? *pin : own;
+  if (code.empty())
+    if (int rc = readSecret(ctx, kPin, code)) return rc;
+  const bool unlocked = link.unlockSimSetNewPin(QString::fromLatin1(code.c_str()), QString());
+  wipe(own);
+  if (!unlocked) return ctx.fail(ExitFailed, "the SIM refused the PIN (now: " + simStatusText(link.getSimStatus()) + ")");
+  return ExitOk;
+}
+
+}  // namespace unitctl
