@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   };
 
   std::printf("%-30s %8s %12s %12s %10s | %8s %12s %12s\n", "operation", "reports", "hidraw ms", "p90 ms",
-              "us/report", "reports", "in-proc ms", "virtual ms");
+              "us/report", "reports", "in-proc us", "virtual ms");
   for (const Operation& op : operations) {
     unitlink::setHidBackend(unitlink::hidapiBackend());
     unitlink::setClock(unitlink::systemClock());
@@ -180,9 +180,9 @@ int main(int argc, char** argv) {
     Figures real = throughHidraw(device, op);
     link().disconnect();
     Figures local = inProcess(op);
-    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f | %8.0f %12.3f %12.3f%s\n", op.name, real.reports,
+    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f | %8.0f %12.1f %12.3f%s\n", op.name, real.reports,
                 real.wallMicros.median / 1000, real.wallMicros.p90 / 1000, real.wallMicros.median / real.reports,
-                local.reports, local.wallMicros.median / 1000, local.virtualMicros / 1000,
+                local.reports, local.wallMicros.median, local.virtualMicros / 1000,
                 connected && real.ok && local.ok ? "" : "  FAILED");
   }
   unitlink::setHidBackend(nullptr);
