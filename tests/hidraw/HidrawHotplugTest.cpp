@@ -40,6 +40,11 @@ class HidrawHotplug : public ::testing::Test {
     if (!QCoreApplication::instance()) application = new QCoreApplication(argc, argv);
   }
 
+  static void TearDownTestSuite() {
+    delete application;
+    application = nullptr;
+  }
+
   void SetUp() override {
     unitlink::setHidBackend(unitlink::hidapiBackend());
     unitlink::setClock(unitlink::systemClock());

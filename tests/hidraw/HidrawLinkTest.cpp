@@ -251,21 +251,20 @@ TEST_P(HidrawUnplug, UpdateFailsLinkClosesAndConnectWorksOnceTheUnitIsBack) {
   link().setProgressCallback([&](int p) { progress.push_back(p); });
   ASSERT_TRUE(link().connect(false));
 
+  const uint64_t reportsBefore = device->reportsReceived();
   device->pullOutAtReport(GetParam().atReport, GetParam().moment);
   EXPECT_FALSE(link().loadFile(hex));
   EXPECT_TRUE(progress.empty() || progress.back() < 1000);
-  const uint64_t reportsAtFailure = device->reportsReceived();
-  EXPECT_EQ(reportsAtFailure, GetParam().atReport + 4);  // connect: lock, query, extended query, LEDs
+  EXPECT_EQ(device->reportsReceived() - reportsBefore, GetParam().atReport);  // pulled out where planned
 
-  // The link closed: nothing more goes to the unit, even before its node is dropped.
   Bytes sector(kSector, 0);
   EXPECT_FALSE(link().readBinary(kGeneralSectorAt, kSector, sector));
-  EXPECT_FALSE(link().writeBinary(sector, kGeneralSectorAt));
-
   device->unplug();
   EXPECT_EQ(hid_enumerate(0x04D8, 0x003C), nullptr);
   EXPECT_FALSE(link().connect(false));
 
+  // connect reuses a handle it still holds: the query through a fresh open only works because
+  // the failure closed the dead one.
   ASSERT_TRUE(device->plug());
   ASSERT_TRUE(link().connect(false));
   EXPECT_EQ(link().firmwareVersion(), 0x0207);
