@@ -101,7 +101,7 @@ int tuneAndReport(Context& ctx, const Transponder& tp) {
     if (measured) ctx.out << ", signal " << number(level) << " dBm";
     ctx.out << '\n';
   }
-  return locked ? ExitOk : ExitFailed;
+  return locked ? ExitOk : ctx.fail(ExitFailed, "the tuner did not lock on " + what);
 }
 
 int runTune(Context& ctx, const Args& args) {

@@ -1,0 +1,143 @@
+// The demo unit in process: its week of log as the program decodes it, its configuration as the
+// models read it, its state file, and its paced clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <span>
+
+#include "sim/demo/DemoConfig.h"
+#include "sim/demo/DemoLogWeek.h"
+#include "sim/demo/PacedClock.h"
+#include "sim/demo/StateFile.h"
+#include "vestrano/config/ConfigImage.h"
+#include "vestrano/config/GenericProperties.h"
+#include "vestrano/config/Transponder.h"
+#include "vestrano/core/log/LogDecoder.h"
+#include "vestrano/core/log/LogMsg.h"
+
+namespace {
+
+using vestrano::LogMsg;
+
+QList<LogMsg> decodedWeek() {
+  std::vector<uint8_t> ring = sim::demo::demoLogRing();
+  QList<LogMsg> list;
+  EXPECT_TRUE(vestrano::eventlog::decodeLogRing(ring, &list, vestrano::eventlog::LogTrace::silent()));
+  LogMsg::updateListTime(list);
+  return list;
+}
+
+TEST(DemoLogWeek, RingHasWrappedOverTheEndAndPastSequence127) {
+  const std::vector<uint8_t> ring = sim::demo::demoLogRing();
+  ASSERT_EQ(ring.size(), 48u * 1024u);
+  const int oldest = vestrano::eventlog::findOldestPage(ring);
+  EXPECT_EQ(oldest, 47);
+  std::set<int> sequences;
+  for (std::size_t page = 0; page < 48; ++page)
+    if (!(ring[page * 1024] & 0x80)) sequences.insert(ring[page * 1024]);
+  EXPECT_TRUE(sequences.count(127) && sequences.count(0)) << "sequence numbers do not wrap";
+}
+
+TEST(DemoLogWeek, AWeekOfDatedRecordsWithEveryKindOfEvent) {
+  const QList<LogMsg> list = decodedWeek();
+  ASSERT_FALSE(list.isEmpty());
+  std::map<int, int> kinds;
+  for (const LogMsg& m : list) {
+    ++kinds[m.Type];
+    EXPECT_TRUE(m.isDated()) << m.name().toStdString() << " at " << m.TimeOffset;
+    if (m.Type == LogMsg::MONITORING) {
+      EXPECT_EQ(m.m_mer.size(), sim::demo::kDemoTransponders);
+    }
+  }
+  EXPECT_EQ(list.first().dateTime.date(), QDate(2019, 5, 6));
+  EXPECT_EQ(list.first().dateTime.time(), QTime(8, 0));
+  const qint64 days = list.first().dateTime.daysTo(list.last().dateTime);
+  EXPECT_EQ(days, 7);
+  EXPECT_EQ(kinds[LogMsg::RESET], 3);
+  EXPECT_GE(kinds[LogMsg::NW_TIME], 7);
+  EXPECT_EQ(kinds[LogMsg::SIGNAL_LOSS], 1);
+  EXPECT_EQ(kinds[LogMsg::SIGNAL_BACK], 1);
+  EXPECT_EQ(kinds[LogMsg::TP_PROBLEM], 2);
+  EXPECT_EQ(kinds[LogMsg::TP_RECOVER], 2);
+  EXPECT_EQ(kinds[LogMsg::ISSUE_IND], 2);
+  EXPECT_EQ(kinds[LogMsg::USB_CONNECTED], 2);
+  EXPECT_EQ(kinds[LogMsg::SMS_PROC], 3);
+  EXPECT_GT(kinds[LogMsg::MONITORING], 150);
+  // Dates never run backwards.
+  for (qsizetype i = 1; i < list.size(); ++i) EXPECT_LE(list[i - 1].dateTime, list[i].dateTime) << i;
+}
+
+TEST(DemoConfiguration, ModelsReadSiteTemplatesAndEightTransponders) {
+  const sim::demo::DemoConfiguration config = sim::demo::demoConfiguration();
+  ASSERT_EQ(config.generalSector.size(), 1024u);
+  for (const auto* sector : {&config.generalSector, &config.transponderSector}) {
+    EXPECT_EQ((*sector)[1020], 'O');
+    EXPECT_EQ((*sector)[1021], 'K');
+    EXPECT_EQ((*sector)[1022], vestrano::ComputeCRC8(sector->data(), 1020));
+  }
+  vestrano::GenericProperties props;
+  props.importData(config.generalSector.data(), 1024);
+  EXPECT_EQ(props.city_name(), QStringLiteral("Northport"));
+  EXPECT_TRUE(props.transponder_message().contains(QStringLiteral("%tpname")));
+  EXPECT_EQ(props.interval(), 60);
+
+  std::vector<vestrano::Transponder> list;
+  for (int i = 0; i < 32; ++i) list.emplace_back(i);
+  vestrano::importTranspondersSector(list, config.transponderSector);
+  std::set<vestrano::DsqType> switching;
+  int used = 0;
+  for (const auto& tp : list)
+    if (tp.Frequency() != 0) {
+      ++used;
+      switching.insert(tp.DiseqType());
+      EXPECT_GT(tp.MinMER(), 0.0f);
+    }
+  EXPECT_EQ(used, 8);
+  EXPECT_EQ(switching.size(), 5u);  // none, DiSEqC 1.0 and 1.1, both single-cable kinds
+
+  // A carrier for each transponder, the factory ones included (1353 and 1067 MHz).
+  std::set<int> carriers;
+  for (const auto& c : config.sky) carriers.insert(int(c.frequencyMHz));
+  EXPECT_TRUE(carriers.count(1353) && carriers.count(1067));
+  EXPECT_EQ(carriers.size(), 8u);
+}
+
+TEST(DemoStateFile, RoundTripAndDamage) {
+  sim::demo::UnitState state;
+  state.pages.push_back({0xE000, std::vector<uint8_t>(1024, 0x5A)});
+  state.pinLock = false;
+  state.pinTries = 1;
+  state.pin = "4321";
+  state.puk = "87654321";
+  const std::vector<uint8_t> bytes = sim::demo::encodeState(state);
+  const auto back = sim::demo::decodeState(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pages.size(), 1u);
+  EXPECT_EQ(back->pages[0].address, 0xE000u);
+  EXPECT_EQ(back->pages[0].bytes, state.pages[0].bytes);
+  EXPECT_FALSE(back->pinLock);
+  EXPECT_EQ(back->pinTries, 1);
+  EXPECT_EQ(back->pin, "4321");
+
+  for (std::size_t cut : {std::size_t(0), std::size_t(7), std::size_t(12), bytes.size() - 1})
+    EXPECT_FALSE(sim::demo::decodeState(std::span(bytes).first(cut))) << cut;
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(sim::demo::decodeState(longer));
+  std::vector<uint8_t> outside = bytes;
+  outside[12 + 2] = 0x02;  // page address 0x2E000: past the kept range
+  EXPECT_FALSE(sim::demo::decodeState(outside));
+}
+
+TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
+  auto time = std::make_shared<sim::VirtualClock>();
+  sim::demo::PacedClock clock(time);
+  const auto start = std::chrono::steady_clock::now();
+  clock.sleepMs(30);
+  time->advance(20'000);  // a report's latency, as the simulated unit adds it
+  clock.nowMicros();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+}  // namespace

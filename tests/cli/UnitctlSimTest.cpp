@@ -1,0 +1,158 @@
+// unitctl against the demo unit where the unit's own state shows the effect: firmware in flash,
+// the SIM's codes and counters, the state file.
+#include <cstring>
+#include <optional>
+
+#include "UnitctlRunner.h"
+#include "sim/demo/StateFile.h"
+
+namespace clitest {
+namespace {
+
+std::optional<sim::demo::UnitState> savedState(const std::filesystem::path& file) {
+  const std::string bytes = readFile(file);
+  return sim::demo::decodeState(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// The flash bytes at an address as the state file keeps them (0xFF where no page is kept).
+std::string flashAt(const sim::demo::UnitState& state, uint32_t address, std::size_t length) {
+  std::string bytes(length, '\xFF');
+  for (const auto& page : state.pages)
+    for (std::size_t i = 0; i < length; ++i)
+      if (address + i >= page.address && address + i < page.address + page.bytes.size())
+        bytes[i] = char(page.bytes[address + i - page.address]);
+  return bytes;
+}
+
+bool haveTool(const char* path) { return std::string(path).find('/') != std::string::npos; }
+
+// A firmware image whose bytes all differ from an erased flash.
+std::string firmwareImage(std::size_t size) {
+  std::string image(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) image[i] = char((i * 7 + 3) % 251);
+  return image;
+}
+
+struct HexTool {
+  const char* name;
+  const char* path;
+  const char* command;  // %s: tool, image, hex; the image starts at 0xF000 and crosses 64 KB
+};
+
+class FirmwareUpdate : public UnitctlTest, public ::testing::WithParamInterface<HexTool> {};
+
+TEST_P(FirmwareUpdate, HexFileLandsInFlashQuietlyOffTerminal) {
+  const HexTool& tool = GetParam();
+  if (!haveTool(tool.path)) GTEST_SKIP() << "no " << tool.name;
+  const std::string image = firmwareImage(6000);
+  writeFile(file("fw.raw"), image);
+  char command[1024];
+  std::snprintf(command, sizeof command, tool.command, quote(tool.path).c_str(), quote(file("fw.raw").string()).c_str(),
+                quote(file("fw.hex").string()).c_str());
+  ASSERT_EQ(shell(command).exitCode, 0) << command;
+
+  const Result r = sim({"firmware", file("fw.hex")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << "a progress bar on a pipe";
+  const auto state = savedState(stateFile());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(flashAt(*state, 0xF000, image.size()), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unitctl, FirmwareUpdate,
+    ::testing::Values(
+        // Extended segment address records (type 02).
+        HexTool{"objcopy", OBJCOPY_PATH, "%s -I binary -O ihex --change-addresses 0xF000 %s %s"},
+        // Extended linear address records (type 04).
+        HexTool{"srec_cat", SREC_CAT_PATH, "%s %s -binary -offset 0xF000 -o %s -intel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UnitctlTest, NotAHexFileIsBadInput) {
+  writeFile(file("notes.hex"), "release notes\n");
+  const Result r = sim({"firmware", file("notes.hex")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("not an Intel HEX file"), std::string::npos);
+}
+
+TEST_F(UnitctlTest, DatabaseFileGoesStraightIntoTheUnit) {
+  ASSERT_EQ(sim({"config", "set", "interval", "20"}).exitCode, 0);
+  ASSERT_EQ(sim({"config", "read", "--out", file("site.bin")}).exitCode, 0);
+  ASSERT_EQ(sim({"config", "set", "interval", "90"}).exitCode, 0);
+  const Result r = sim({"database", file("site.bin")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(sim({"config", "get", "interval"}).out, "20\n");
+  writeFile(file("short.bin"), std::string(1536, '\xFF'));
+  EXPECT_EQ(sim({"database", file("short.bin")}).exitCode, 2);
+}
+
+TEST_F(UnitctlTest, CodesAreNeverTakenFromArguments) {
+  const Result fromArgs = sim({"sim", "pin", "1234"});
+  EXPECT_EQ(fromArgs.exitCode, 2);
+  EXPECT_NE(fromArgs.err.find("not taken from the command line"), std::string::npos);
+  // Nothing was tried on the card.
+  auto state = savedState(stateFile());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->pinTries, 3);
+  EXPECT_EQ(sim({"sim", "status"}).out, "SIM status: Need PIN\n");
+
+  for (const char* command : {"puk", "change-pin"}) EXPECT_EQ(sim({"sim", command, "12345678"}).exitCode, 2) << command;
+  // No variable and no terminal to ask.
+  const Result noCode = sim({"sim", "pin"});
+  EXPECT_EQ(noCode.exitCode, 2);
+  EXPECT_NE(noCode.err.find("set UNITCTL_PIN"), std::string::npos);
+  EXPECT_EQ(sim({"sim", "pin"}, {{"UNITCTL_PIN", "12ab"}}).exitCode, 2);
+  EXPECT_EQ(sim({"sim", "pin"}, {{"UNITCTL_PIN", "123"}}).exitCode, 2);
+
+  const Result right = sim({"--verbose", "sim", "pin"}, {{"UNITCTL_PIN", "1234"}});
+  EXPECT_EQ(right.exitCode, 0) << right.err;
+  EXPECT_EQ(right.out, "SIM status: Ready\n");
+  EXPECT_EQ(right.err.find("1234"), std::string::npos) << "the PIN in the trace";
+}
+
+TEST_F(UnitctlTest, WrongPinsBlockTheCardAcrossRunsAndThePukUnblocksIt) {
+  for (int i = 0; i < 3; ++i) {
+    const Result wrong = sim({"sim", "pin"}, {{"UNITCTL_PIN", "9999"}});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("the SIM refused the PIN"), std::string::npos);
+  }
+  EXPECT_EQ(sim({"sim", "status"}).out, "SIM status: Need PUK\n");
+  // The new PIN goes with the PUK only when it has 4 digits.
+  EXPECT_EQ(sim({"sim", "puk"}, {{"UNITCTL_PUK", "12345678"}, {"UNITCTL_NEW_PIN", "123456"}}).exitCode, 2);
+  const Result unblocked = sim({"sim", "puk"}, {{"UNITCTL_PUK", "12345678"}, {"UNITCTL_NEW_PIN", "5678"}});
+  EXPECT_EQ(unblocked.exitCode, 0) << unblocked.err;
+  EXPECT_EQ(unblocked.out, "SIM status: Ready\n");
+  // The next run restarts the modem: the card asks for its new PIN.
+  EXPECT_EQ(sim({"sim", "pin"}, {{"UNITCTL_PIN", "5678"}}).exitCode, 0);
+  EXPECT_NE(sim({"info"}).out.find("its SIM PIN was changed"), std::string::npos);
+}
+
+TEST_F(UnitctlTest, PinCheckingOffLastsAndSmsGoesOut) {
+  ASSERT_EQ(sim({"sim", "pin-check", "off"}, {{"UNITCTL_PIN", "1234"}}).exitCode, 0);
+  EXPECT_EQ(sim({"sim", "pin-check"}).out, "PIN checking: off\n");
+  EXPECT_EQ(sim({"sim", "status"}).out, "SIM status: Ready\n");
+  const Result sms = sim({"sms", "+15550100", "Dish check done"});
+  EXPECT_EQ(sms.exitCode, 0) << sms.err;
+  ASSERT_EQ(sim({"sim", "pin-check", "on"}, {{"UNITCTL_PIN", "1234"}}).exitCode, 0);
+  EXPECT_EQ(sim({"sim", "status"}).out, "SIM status: Need PIN\n");
+  // A SIM that asks gets the PIN from the environment before the SMS.
+  EXPECT_EQ(sim({"sms", "+15550100", "again"}).exitCode, 2);
+  EXPECT_EQ(sim({"sms", "+15550100", "again"}, {{"UNITCTL_PIN", "1234"}}).exitCode, 0);
+}
+
+TEST_F(UnitctlTest, RawAtCommandShowsTheTraffic) {
+  const Result r = sim({"at", "ATI"});
+  EXPECT_NE(r.out.find("> ATI\n"), std::string::npos) << r.out << r.err;
+}
+
+TEST_F(UnitctlTest, UnreadableStateFileStartsAFreshUnit) {
+  ASSERT_EQ(sim({"config", "set", "interval", "10"}).exitCode, 0);
+  writeFile(stateFile(), "not a state file");
+  const Result r = sim({"config", "get", "interval"});
+  EXPECT_EQ(r.out, "60\n");
+  EXPECT_NE(r.err.find("was unreadable"), std::string::npos);
+  EXPECT_TRUE(savedState(stateFile()));
+}
+
+}  // namespace
+}  // namespace clitest
