@@ -115,6 +115,19 @@ TEST_F(HidrawLink, HidapiEnumeratesTheNodeAsTheUnit) {
   EXPECT_STREQ(found->serial_number, L"VW0000000000001");
   hid_free_enumeration(found);
   EXPECT_EQ(hid_enumerate(0x04D8, 0x003D), nullptr);
+
+  // The open device leads back to the same node (its strings come from there).
+  hid_device* handle = hid_open(0x04D8, 0x003C, nullptr);
+  ASSERT_NE(handle, nullptr);
+  wchar_t text[64] = L"";
+  EXPECT_EQ(hid_get_serial_number_string(handle, text, 64), 0);
+  EXPECT_STREQ(text, L"VW0000000000001");
+  EXPECT_EQ(hid_get_manufacturer_string(handle, text, 64), 0);
+  EXPECT_STREQ(text, L"Vestrano");
+  unsigned char idle[64];
+  EXPECT_EQ(hid_set_nonblocking(handle, 1), 0);
+  EXPECT_EQ(hid_read(handle, idle, sizeof idle), 0);  // nothing asked, nothing to read
+  hid_close(handle);
 }
 
 TEST_F(HidrawLink, ConnectQueriesTheUnitAndLightsTheLed) {
