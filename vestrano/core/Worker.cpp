@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "vestrano/core/HappensBefore.h"
+
 namespace vestrano {
 
 namespace {
@@ -15,6 +17,30 @@ constexpr qsizetype kLogCapacity = 24000;  // a full ring holds at most 48 x 510
 // With a clock of its own the worker still pauses this long in real time per idle tick, so that
 // it neither spins nor misses a request.
 constexpr std::chrono::milliseconds kRealPausePerTick{1};
+
+// A report on its way to the owner's thread. Qt keeps it in a slot object that is made here, run
+// on the owner's thread and freed by whichever thread lets go of it last; Qt's event queue and
+// reference count order those steps, and the report says so to the race detector.
+class QueuedReport {
+ public:
+  explicit QueuedReport(std::function<void()> emitter) : m_emitter(std::move(emitter)) {}
+  QueuedReport(QueuedReport&& other) noexcept : m_emitter(std::move(other.m_emitter)) {
+    publishHappensBefore(this);  // the last move is the copy that Qt posts
+  }
+  QueuedReport(const QueuedReport&) = delete;
+  QueuedReport& operator=(const QueuedReport&) = delete;
+  QueuedReport& operator=(QueuedReport&&) = delete;
+  ~QueuedReport() { observeHappensBefore(this); }
+
+  void operator()() {
+    observeHappensBefore(this);
+    m_emitter();
+    publishHappensBefore(this);
+  }
+
+ private:
+  std::function<void()> m_emitter;
+};
 
 }  // namespace
 
@@ -31,7 +57,10 @@ Worker::~Worker() { stop(); }
 
 void Worker::start() {
   if (m_thread || m_stopped) return;
-  m_thread = QThread::create([this] { run(); });
+  m_thread = QThread::create([this] {
+    run();
+    publishHappensBefore(this);
+  });
   m_thread->setObjectName(QStringLiteral("device worker"));
   m_thread->start();
 }
@@ -43,6 +72,7 @@ void Worker::stop() {
   m_queue.close();
   if (m_thread) {
     m_thread->wait();  // the request in progress and the disconnect run to their end
+    observeHappensBefore(this);  // what wait() guarantees, told to the race detector
     delete m_thread;
     m_thread = nullptr;
   }
@@ -248,7 +278,7 @@ void Worker::execute(Msg& msg) {
 // ---- reports ----
 
 void Worker::deliver(std::function<void()> emitter) {
-  QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, QueuedReport(std::move(emitter)), Qt::QueuedConnection);
 }
 
 void Worker::notifyStatus(State::Status status, const QString& text) {
