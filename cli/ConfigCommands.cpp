@@ -12,6 +12,7 @@
 #include "ConfigSource.h"
 #include "ConfigView.h"
 #include "Output.h"
+#include "Secrets.h"
 #include "Session.h"
 #include "vestrano/core/AtomicFile.h"
 #include "vestrano/core/UnitLink.h"
@@ -144,11 +145,29 @@ int runGet(Context& ctx, const Args& args) {
   return ExitOk;
 }
 
+// The SIM PIN the unit uses is a code like any other: from UNITCTL_NEW_PIN or the terminal.
+int pinValue(Context& ctx, const Args& args, QString& value) {
+  if (args.positional().size() > 1)
+    return ctx.fail(ExitUsage, "the PIN is not taken from the command line: set UNITCTL_NEW_PIN or type it when asked");
+  std::string code;
+  if (int rc = readSecret(ctx, kNewPin, code)) return rc;
+  value = QString::fromLatin1(code.c_str());
+  wipe(code);
+  return ExitOk;
+}
+
 int runSet(Context& ctx, const Args& args) {
   const std::string& name = args.positional()[0];
-  const QString value = fromUtf8(args.positional()[1]);
   const PropertyInfo* info = knownProperty(ctx, name);
   if (!info) return ExitUsage;
+  QString value;
+  if (name == "PIN") {
+    if (int rc = pinValue(ctx, args, value)) return rc;
+  } else if (args.positional().size() != 2) {
+    return ctx.fail(ExitUsage, "usage: unitctl config set NAME VALUE");
+  } else {
+    value = fromUtf8(args.positional()[1]);
+  }
   auto& link = UnitLink::getInstance();
   if (info->type == PropertyType::Text) {
     const QString unknown = link.checkForUnknownKey(value);
@@ -157,7 +176,7 @@ int runSet(Context& ctx, const Args& args) {
   {
     GenericProperties probe;  // the value is checked before the unit is touched
     if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
-      return ctx.fail(ExitUsage, "'" + args.positional()[1] + "' is not a valid value for " + name);
+      return ctx.fail(ExitUsage, "'" + utf8(value) + "' is not a valid value for " + name);
   }
   if (int rc = ctx.session.connect()) return rc;
   GenericProperties props;
@@ -207,9 +226,10 @@ std::vector<Command> configCommands() {
        "Example: unitctl config get interval\n", {{"from", true}}, 1, 1, runGet},
       {{"config", "set"}, "NAME VALUE", "change one general parameter in the unit (read, modify, write)",
        "Numbers in decimal or 0x hexadecimal, true/false, tp_lof as three numbers \"9750,10600,11700\",\n"
-       "texts in text form with % placeholders.\n"
+       "texts in text form with % placeholders. The SIM PIN (PIN) is not given on the command line:\n"
+       "it comes from UNITCTL_NEW_PIN or is asked on the terminal without echo.\n"
        "Example: unitctl config set interval 30\n",
-       {}, 2, 2, runSet},
+       {}, 1, 2, runSet},
       {{"config", "export"}, "--format txt|bin|json [--from FILE] FILE", "export the configuration; FILE - is the standard output",
        "JSON: {\"general\": {parameter: value}, \"transponders\": [...]}.\n"
        "Example: unitctl config export --format json site.json\n",

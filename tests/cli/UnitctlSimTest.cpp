@@ -104,6 +104,12 @@ TEST_F(UnitctlTest, CodesAreNeverTakenFromArguments) {
   EXPECT_EQ(sim({"sim", "pin"}, {{"UNITCTL_PIN", "12ab"}}).exitCode, 2);
   EXPECT_EQ(sim({"sim", "pin"}, {{"UNITCTL_PIN", "123"}}).exitCode, 2);
 
+  // The PIN kept in the configuration for the unit is such a code too.
+  EXPECT_EQ(sim({"config", "set", "PIN", "5678"}).exitCode, 2);
+  EXPECT_EQ(sim({"config", "get", "PIN"}).out, "1234\n");
+  EXPECT_EQ(sim({"config", "set", "PIN"}, {{"UNITCTL_NEW_PIN", "5678"}}).exitCode, 0);
+  EXPECT_EQ(sim({"config", "get", "PIN"}).out, "5678\n");
+
   const Result right = sim({"--verbose", "sim", "pin"}, {{"UNITCTL_PIN", "1234"}});
   EXPECT_EQ(right.exitCode, 0) << right.err;
   EXPECT_EQ(right.out, "SIM status: Ready\n");
