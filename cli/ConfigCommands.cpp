@@ -1,12 +1,11 @@
 // config read | write | show | get | set | export: the configuration in the unit and in files.
-#include <cstdio>
-#include <iostream>
-#include <span>
-
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <iostream>
+#include <span>
 
 #include "Commands.h"
 #include "ConfigSource.h"
@@ -68,7 +67,8 @@ int runRead(Context& ctx, const Args& args) {
     return deliver(ctx, "-", text);
   }
   if (!UnitLink::getInstance().exportDb(fromUtf8(*out), db))
-    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out) : encodeFailure(ctx, db);
+    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out)
+                                            : encodeFailure(ctx, db);
   ctx.err << "Configuration saved in " << *out << '\n';
   return ExitOk;
 }
@@ -96,12 +96,14 @@ int runShow(Context& ctx, const Args& args) {
       QJsonObject o{{"name", info->name},
                     {"category", info->category},
                     {"displayName", QString::fromStdString(visibleName(*info))},
-                    {"value", std::string(info->name) == "PIN" ? QJsonValue(QString::fromStdString(propertyText(props, *info, true)))
-                                                             : propertyJson(props, *info)}};
+                    {"value", std::string(info->name) == "PIN"
+                                  ? QJsonValue(QString::fromStdString(propertyText(props, *info, true)))
+                                  : propertyJson(props, *info)}};
       if (info->description[0] != '\0') o["description"] = QString::fromUtf8(info->description);
       list.append(o);
     }
-    printJson(ctx.out, QJsonObject{{"properties", list}, {"transponders", transpondersJson(transponders(db))}});
+    printJson(ctx.out,
+              QJsonObject{{"properties", list}, {"transponders", transpondersJson(transponders(db))}});
     return ExitOk;
   }
   std::string category = "-";
@@ -140,15 +142,18 @@ int runGet(Context& ctx, const Args& args) {
   if (!info) return ExitUsage;
   Database db;
   if (int rc = readConfiguration(ctx, args.value("from"), db)) return rc;
-  if (ctx.options.json) printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(*db.genProps, *info)}});
-  else ctx.out << propertyText(*db.genProps, *info, false) << '\n';
+  if (ctx.options.json)
+    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(*db.genProps, *info)}});
+  else
+    ctx.out << propertyText(*db.genProps, *info, false) << '\n';
   return ExitOk;
 }
 
 // The SIM PIN the unit uses is a code like any other: from UNITCTL_NEW_PIN or the terminal.
 int pinValue(Context& ctx, const Args& args, QString& value) {
   if (args.positional().size() > 1)
-    return ctx.fail(ExitUsage, "the PIN is not taken from the command line: set UNITCTL_NEW_PIN or type it when asked");
+    return ctx.fail(ExitUsage,
+                    "the PIN is not taken from the command line: set UNITCTL_NEW_PIN or type it when asked");
   std::string code;
   if (int rc = readSecret(ctx, kNewPin, code)) return rc;
   value = QString::fromLatin1(code.c_str());
@@ -171,7 +176,8 @@ int runSet(Context& ctx, const Args& args) {
   auto& link = UnitLink::getInstance();
   if (info->type == PropertyType::Text) {
     const QString unknown = link.checkForUnknownKey(value);
-    if (!unknown.isNull()) return ctx.fail(ExitUsage, "unknown placeholder %" + utf8(unknown) + " in the value of " + name);
+    if (!unknown.isNull())
+      return ctx.fail(ExitUsage, "unknown placeholder %" + utf8(unknown) + " in the value of " + name);
   }
   {
     GenericProperties probe;  // the value is checked before the unit is touched
@@ -180,13 +186,16 @@ int runSet(Context& ctx, const Args& args) {
   }
   if (int rc = ctx.session.connect()) return rc;
   GenericProperties props;
-  if (!link.importProperties(props)) return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
+  if (!link.importProperties(props))
+    return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
   setPropertyText(props, QAnyStringView(QString::fromStdString(name)), value);
   UnitLinkErrors err = ERR_NONE;
   if (!link.exportProperties(props, err))
     return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
-  if (ctx.options.json) printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(props, *info)}});
-  else ctx.err << name << " = " << propertyText(props, *info, true) << " (written to the unit)\n";
+  if (ctx.options.json)
+    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(props, *info)}});
+  else
+    ctx.err << name << " = " << propertyText(props, *info, true) << " (written to the unit)\n";
   return ExitOk;
 }
 
@@ -198,7 +207,8 @@ int runExport(Context& ctx, const Args& args) {
   if (int rc = readConfiguration(ctx, args.value("from"), db)) return rc;
   QByteArray bytes;
   if (format == "json") {
-    const QJsonObject o{{"general", propertiesJson(*db.genProps)}, {"transponders", transpondersJson(transponders(db))}};
+    const QJsonObject o{{"general", propertiesJson(*db.genProps)},
+                        {"transponders", transpondersJson(transponders(db))}};
     bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
   } else if (!encodeFile(db, format.c_str(), bytes)) {
     return encodeFailure(ctx, db);
@@ -210,30 +220,62 @@ int runExport(Context& ctx, const Args& args) {
 
 std::vector<Command> configCommands() {
   return {
-      {{"config", "read"}, "[--out FILE]", "read the configuration from the unit",
+      {{"config", "read"},
+       "[--out FILE]",
+       "read the configuration from the unit",
        "Without --out the text configuration goes to the standard output; with --out FILE it is\n"
        "saved as the desktop program saves it (.bin: both sectors, 2048 bytes; .txt: text).\n"
        "Example: unitctl config read --out site.bin\n",
-       {{"out", true}}, 0, 0, runRead},
-      {{"config", "write"}, "FILE", "write a .bin or .txt configuration file into the unit (both copies)",
-       "Example: unitctl config write site.txt\n", {}, 1, 1, runWrite},
-      {{"config", "show"}, "[--from FILE]", "show every general parameter and the transponder list",
+       {{"out", true}},
+       0,
+       0,
+       runRead},
+      {{"config", "write"},
+       "FILE",
+       "write a .bin or .txt configuration file into the unit (both copies)",
+       "Example: unitctl config write site.txt\n",
+       {},
+       1,
+       1,
+       runWrite},
+      {{"config", "show"},
+       "[--from FILE]",
+       "show every general parameter and the transponder list",
        "Parameters by category with their display names; values in text form (\\x0A is a line break).\n"
        "The SIM PIN is masked (unitctl config get PIN shows it).\n"
        "Example: unitctl config show --from site.bin\n",
-       {{"from", true}}, 0, 0, runShow},
-      {{"config", "get"}, "NAME [--from FILE]", "print one general parameter",
-       "Example: unitctl config get interval\n", {{"from", true}}, 1, 1, runGet},
-      {{"config", "set"}, "NAME VALUE", "change one general parameter in the unit (read, modify, write)",
+       {{"from", true}},
+       0,
+       0,
+       runShow},
+      {{"config", "get"},
+       "NAME [--from FILE]",
+       "print one general parameter",
+       "Example: unitctl config get interval\n",
+       {{"from", true}},
+       1,
+       1,
+       runGet},
+      {{"config", "set"},
+       "NAME VALUE",
+       "change one general parameter in the unit (read, modify, write)",
        "Numbers in decimal or 0x hexadecimal, true/false, tp_lof as three numbers \"9750,10600,11700\",\n"
        "texts in text form with % placeholders. The SIM PIN (PIN) is not given on the command line:\n"
        "it comes from UNITCTL_NEW_PIN or is asked on the terminal without echo.\n"
        "Example: unitctl config set interval 30\n",
-       {}, 1, 2, runSet},
-      {{"config", "export"}, "--format txt|bin|json [--from FILE] FILE", "export the configuration; FILE - is the standard output",
+       {},
+       1,
+       2,
+       runSet},
+      {{"config", "export"},
+       "--format txt|bin|json [--from FILE] FILE",
+       "export the configuration; FILE - is the standard output",
        "JSON: {\"general\": {parameter: value}, \"transponders\": [...]}.\n"
        "Example: unitctl config export --format json site.json\n",
-       {{"format", true}, {"from", true}}, 1, 1, runExport},
+       {{"format", true}, {"from", true}},
+       1,
+       1,
+       runExport},
   };
 }
 

@@ -12,7 +12,7 @@ using namespace vestrano;
 
 namespace {
 
-constexpr std::array<const char*, 7> kCategories{"MAIN",       "NETWORK",    "POWER-UP", "MONITORING",
+constexpr std::array<const char*, 7> kCategories{"MAIN",      "NETWORK",    "POWER-UP",    "MONITORING",
                                                  "NO-SIGNAL", "TP-FAILURE", "TRANSPONDERS"};
 
 std::size_t categoryRank(const PropertyInfo& info) {
@@ -54,7 +54,8 @@ std::string visibleName(const PropertyInfo& info) {
 std::string propertyText(const GenericProperties& props, const PropertyInfo& info, bool maskPin) {
   QString text;
   getPropertyText(props, QLatin1StringView(info.name), text);
-  if (maskPin && std::string(info.name) == "PIN" && !text.isEmpty()) return std::string(std::size_t(text.size()), '*');
+  if (maskPin && std::string(info.name) == "PIN" && !text.isEmpty())
+    return std::string(std::size_t(text.size()), '*');
   return utf8(text);
 }
 
@@ -65,26 +66,30 @@ QJsonValue propertyJson(const GenericProperties& props, const PropertyInfo& info
       const QString text = value.toString();
       return text.isNull() ? QJsonValue() : QJsonValue(text);
     }
-    case PropertyType::Bool: return value.toBool();
+    case PropertyType::Bool:
+      return value.toBool();
     case PropertyType::UInt16Array: {
       QJsonArray array;
       for (quint16 v : value.value<QList<quint16>>()) array.append(int(v));
       return array;
     }
-    default: return value.toInt();
+    default:
+      return value.toInt();
   }
 }
 
 QJsonObject propertiesJson(const GenericProperties& props) {
   QJsonObject o;
-  for (const PropertyInfo& info : propertyTable()) o[QLatin1StringView(info.name)] = propertyJson(props, info);
+  for (const PropertyInfo& info : propertyTable())
+    o[QLatin1StringView(info.name)] = propertyJson(props, info);
   return o;
 }
 
 bool inUse(const Transponder& tp) { return tp.Frequency() != 0; }
 
 Row transponderHeader() {
-  return {"#", "Name", "Freq", "L-band", "Pol", "Band", "SR", "Std", "Switch", "Pos", "UB", "MinMER", "MinLevel", "LNB", "Command"};
+  return {"#",      "Name", "Freq", "L-band", "Pol",      "Band", "SR",     "Std",
+          "Switch", "Pos",  "UB",   "MinMER", "MinLevel", "LNB",  "Command"};
 }
 
 Row transponderRow(const Transponder& tp) {

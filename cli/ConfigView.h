@@ -2,10 +2,9 @@
 // models' property table, the transponder list through the transponder model.
 #pragma once
 
-#include <span>
-
 #include <QJsonArray>
 #include <QJsonObject>
+#include <span>
 
 #include "Output.h"
 #include "vestrano/config/GenericProperties.h"
@@ -21,7 +20,8 @@ std::vector<const vestrano::PropertyInfo*> propertiesInGridOrder();
 // Display name without its ordering characters.
 std::string visibleName(const vestrano::PropertyInfo& info);
 // Value in text form, as `config set` takes it; the SIM PIN masked when asked.
-std::string propertyText(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info, bool maskPin);
+std::string propertyText(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info,
+                         bool maskPin);
 QJsonValue propertyJson(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info);
 // Every parameter by name.
 QJsonObject propertiesJson(const vestrano::GenericProperties& props);

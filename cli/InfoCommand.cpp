@@ -17,7 +17,8 @@ int runInfo(Context& ctx, const Args&) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = vestrano::UnitLink::getInstance();
   UnitDescription unit;
-  if (!CUnitLink::getInstance().describeUnit(unit)) return ctx.fail(ExitFailed, "the unit did not answer the device query");
+  if (!CUnitLink::getInstance().describeUnit(unit))
+    return ctx.fail(ExitFailed, "the unit did not answer the device query");
 
   const QString serial = link.readSerialNumber();
   const SimStatus sim = link.getSimStatus();
@@ -33,7 +34,8 @@ int runInfo(Context& ctx, const Args&) {
     o["bytesPerPacket"] = unit.bytesPerPacket;
     QJsonArray regions;
     for (const auto& r : unit.regions)
-      regions.append(QJsonObject{{"type", regionName(r.type)}, {"start", qint64(r.start)}, {"end", qint64(r.end)}});
+      regions.append(
+          QJsonObject{{"type", regionName(r.type)}, {"start", qint64(r.start)}, {"end", qint64(r.end)}});
     o["memoryRegions"] = regions;
     o["serialNumber"] = serial.isNull() ? QJsonValue() : QJsonValue(serial);
     o["simStatus"] = QString::fromStdString(simStatusText(sim));
@@ -69,10 +71,15 @@ int runInfo(Context& ctx, const Args&) {
 }  // namespace
 
 std::vector<Command> infoCommands() {
-  return {{{"info"}, "", "show versions, device family, memory regions, serial number and SIM status",
+  return {{{"info"},
+           "",
+           "show versions, device family, memory regions, serial number and SIM status",
            "Connects and shows what the unit reports. With --simulate it also shows the demo SIM's PIN.\n"
            "Example: unitctl --simulate info\n",
-           {}, 0, 0, runInfo}};
+           {},
+           0,
+           0,
+           runInfo}};
 }
 
 }  // namespace unitctl

@@ -1,12 +1,11 @@
 // log [--format table|csv|json] [--details] | log clear [--yes]: the unit's event log.
-#include <cstdio>
-#include <iostream>
-#include <span>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include <unistd.h>
+#include <cstdio>
+#include <iostream>
+#include <span>
 
 #include "Commands.h"
 #include "ConfigSource.h"
@@ -54,7 +53,8 @@ void printTableFormat(Context& ctx, const std::vector<Entry>& entries, bool deta
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const LogMsg& m = *entries[i].record;
     std::string what = utf8(m.desc());
-    if (m.hasTpList()) what += (what.empty() ? "" : "; ") + std::to_string(m.m_mer.size()) + " transponders measured";
+    if (m.hasTpList())
+      what += (what.empty() ? "" : "; ") + std::to_string(m.m_mer.size()) + " transponders measured";
     rows.push_back({std::to_string(i + 1), utf8(m.name()), dateText(m, "yyyy-MM-dd HH:mm"),
                     m.Type == LogMsg::TPs_NUM ? "" : std::to_string(m.TimeOffset), what});
   }
@@ -69,12 +69,14 @@ void printTableFormat(Context& ctx, const std::vector<Entry>& entries, bool deta
     ctx.out << line << '\n';
     if (!entries[i].measurements.isEmpty()) {
       std::vector<Row> measured;
-      for (const QStringList& r : entries[i].measurements) measured.push_back({"    " + utf8(r.value(0)), utf8(r.value(1)), utf8(r.value(2))});
+      for (const QStringList& r : entries[i].measurements)
+        measured.push_back({"    " + utf8(r.value(0)), utf8(r.value(1)), utf8(r.value(2))});
       printTable(ctx.out, {"    Transponder", "MER [dB]", "Signal Power [dBµV]"}, measured);
     }
     if (!entries[i].sms.isEmpty()) {
       ctx.out << "    SMS:\n";
-      for (const QString& line : smsText(entries[i].sms).split(QLatin1Char('\n'))) ctx.out << "      " << utf8(line) << '\n';
+      for (const QString& line : smsText(entries[i].sms).split(QLatin1Char('\n')))
+        ctx.out << "      " << utf8(line) << '\n';
     }
   }
 }
@@ -84,8 +86,8 @@ std::string measurementsText(const Entry& e) {
   const LogMsg& m = *e.record;
   std::string text;
   for (qsizetype t = 0; t < m.m_mer.size(); ++t)
-    text += (text.empty() ? "" : ";") + utf8(e.measurements.value(t).value(0)) + ":" + number(m.m_mer[t]) + "/" +
-            number(m.m_pwr.value(t));
+    text += (text.empty() ? "" : ";") + utf8(e.measurements.value(t).value(0)) + ":" + number(m.m_mer[t]) +
+            "/" + number(m.m_pwr.value(t));
   return text;
 }
 
@@ -94,7 +96,8 @@ void printCsv(Context& ctx, const std::vector<Entry>& entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const LogMsg& m = *entries[i].record;
     printCsvRow(ctx.out, {std::to_string(i + 1), utf8(m.name()), dateText(m, "yyyy-MM-ddTHH:mm:ss"),
-                          std::to_string(m.TimeOffset), utf8(m.desc()), measurementsText(entries[i]), oneLine(entries[i].sms)});
+                          std::to_string(m.TimeOffset), utf8(m.desc()), measurementsText(entries[i]),
+                          oneLine(entries[i].sms)});
   }
 }
 
@@ -104,7 +107,8 @@ void printJsonFormat(Context& ctx, const std::vector<Entry>& entries) {
     const LogMsg& m = *entries[i].record;
     QJsonObject o{{"number", int(i + 1)}, {"event", m.name()}, {"offsetMinutes", m.TimeOffset}};
     // The unit's local time; no zone is known.
-    o["dateTime"] = m.isDated() ? QJsonValue(m.dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
+    o["dateTime"] =
+        m.isDated() ? QJsonValue(m.dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
     o["description"] = m.m_desc.isNull() ? QJsonValue() : QJsonValue(m.m_desc);
     QJsonArray measured;
     for (qsizetype t = 0; t < m.m_mer.size(); ++t) {
@@ -139,7 +143,8 @@ int runLog(Context& ctx, const Args& args) {
   {
     ProgressBar bar("Reading the log", ctx.err);
     AutoProgress progress(CUnitLink::getInstance(), [&bar](int value) { bar.update(value); });
-    if (!CUnitLink::getInstance().readLog(ring)) return ctx.fail(ExitFailed, "cannot read the event log from the unit");
+    if (!CUnitLink::getInstance().readLog(ring))
+      return ctx.fail(ExitFailed, "cannot read the event log from the unit");
   }
   QList<LogMsg> records;
   records.reserve(qsizetype(eventlog::kMaxRecords));
@@ -150,17 +155,23 @@ int runLog(Context& ctx, const Args& args) {
   const std::span<const Transponder> tps(db.tpList->constData(), std::size_t(db.tpList->size()));
   std::vector<Entry> entries;
   for (const LogMsg& m : records)
-    entries.push_back({&m, m.hasTpList() ? m.fillTpList(*db.genProps, tps) : QList<QStringList>{}, m.createSms(*db.genProps, tps)});
+    entries.push_back({&m, m.hasTpList() ? m.fillTpList(*db.genProps, tps) : QList<QStringList>{},
+                       m.createSms(*db.genProps, tps)});
 
-  if (format == "json") printJsonFormat(ctx, entries);
-  else if (format == "csv") printCsv(ctx, entries);
-  else printTableFormat(ctx, entries, args.has("details"));
+  if (format == "json")
+    printJsonFormat(ctx, entries);
+  else if (format == "csv")
+    printCsv(ctx, entries);
+  else
+    printTableFormat(ctx, entries, args.has("details"));
   return ExitOk;
 }
 
 bool confirmed(Context& ctx) {
   if (::isatty(STDIN_FILENO) != 1) return false;
-  ctx.err << "Are you sure that you want clear whole log from device ?\n This operation is irreversible. [y/N] " << std::flush;
+  ctx.err
+      << "Are you sure that you want clear whole log from device ?\n This operation is irreversible. [y/N] "
+      << std::flush;
   std::string answer;
   std::getline(std::cin, answer);
   return answer == "y" || answer == "Y" || answer == "yes";
@@ -168,7 +179,8 @@ bool confirmed(Context& ctx) {
 
 int runClear(Context& ctx, const Args& args) {
   if (!args.has("yes")) {
-    if (::isatty(STDIN_FILENO) != 1) return ctx.fail(ExitUsage, "not clearing the log without --yes (no terminal to ask)");
+    if (::isatty(STDIN_FILENO) != 1)
+      return ctx.fail(ExitUsage, "not clearing the log without --yes (no terminal to ask)");
     if (!confirmed(ctx)) {
       ctx.err << "Log left as it was.\n";
       return ExitOk;
@@ -190,14 +202,25 @@ int runClear(Context& ctx, const Args& args) {
 
 std::vector<Command> logCommands() {
   return {
-      {{"log"}, "[--format table|csv|json] [--details]", "show the unit's event log",
+      {{"log"},
+       "[--format table|csv|json] [--details]",
+       "show the unit's event log",
        "Each entry with its date (from the unit's network times), offset in minutes since power-up,\n"
        "description, measurements and the SMS it stands for (rendered with the unit's configuration).\n"
        "The table shows measurements and SMS with --details; csv and json always carry them.\n"
        "Example: unitctl log --format csv > log.csv\n",
-       {{"format", true}, {"details", false}}, 0, 0, runLog},
-      {{"log", "clear"}, "[--yes]", "erase the unit's event log (asks first unless --yes)",
-       "Example: unitctl log clear --yes\n", {{"yes", false}}, 0, 0, runClear},
+       {{"format", true}, {"details", false}},
+       0,
+       0,
+       runLog},
+      {{"log", "clear"},
+       "[--yes]",
+       "erase the unit's event log (asks first unless --yes)",
+       "Example: unitctl log clear --yes\n",
+       {{"yes", false}},
+       0,
+       0,
+       runClear},
   };
 }
 

@@ -1,9 +1,8 @@
 // sms NUMBER TEXT | at COMMAND | cert upload ca|cert|key FILE: the unit's modem.
+#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-
-#include <QFileInfo>
 
 #include "Commands.h"
 #include "Output.h"
@@ -22,7 +21,8 @@ namespace {
 bool validNumber(const std::string& number) {
   const std::size_t start = !number.empty() && number[0] == '+' ? 1 : 0;
   return number.size() > start && number.size() <= 20 &&
-         std::all_of(number.begin() + long(start), number.end(), [](unsigned char c) { return std::isdigit(c); });
+         std::all_of(number.begin() + long(start), number.end(),
+                     [](unsigned char c) { return std::isdigit(c); });
 }
 
 // Ctrl-Z ends the text and ESC cancels it in the modem: neither may come from the user.
@@ -36,7 +36,8 @@ int runSms(Context& ctx, const Args& args) {
   if (!validNumber(number)) return ctx.fail(ExitUsage, "NUMBER: an optional + and digits, e.g. +15550100");
   if (!validSmsText(text)) return ctx.fail(ExitUsage, "TEXT: a non-empty text without Ctrl-Z or ESC");
   if (int rc = ensureSimReady(ctx)) return rc;
-  if (!UnitLink::getInstance().sendSms(fromUtf8(number), fromUtf8(text))) return ctx.fail(ExitFailed, "the modem did not send the SMS");
+  if (!UnitLink::getInstance().sendSms(fromUtf8(number), fromUtf8(text)))
+    return ctx.fail(ExitFailed, "the modem did not send the SMS");
   ctx.err << "SMS sent.\n";
   return ExitOk;
 }
@@ -68,10 +69,14 @@ int runCertUpload(Context& ctx, const Args& args) {
   const std::string& slot = args.positional()[0];
   const std::string& path = args.positional()[1];
   CertType type;
-  if (slot == "ca") type = CACERT_PEM;
-  else if (slot == "cert") type = CERT_PEM;
-  else if (slot == "key") type = KEY_PEM;
-  else return ctx.fail(ExitUsage, "the slot is ca, cert or key");
+  if (slot == "ca")
+    type = CACERT_PEM;
+  else if (slot == "cert")
+    type = CERT_PEM;
+  else if (slot == "key")
+    type = KEY_PEM;
+  else
+    return ctx.fail(ExitUsage, "the slot is ca, cert or key");
   std::ifstream in(path);
   if (!QFileInfo(fromUtf8(path)).isFile() || !in) return ctx.fail(ExitUsage, "cannot open " + path);
   bool pem = false;
@@ -95,15 +100,32 @@ int runCertUpload(Context& ctx, const Args& args) {
 
 std::vector<Command> modemCommands() {
   return {
-      {{"sms"}, "NUMBER TEXT", "send an SMS through the unit's modem",
-       "A SIM that asks for its PIN gets it first (UNITCTL_PIN, or asked on the terminal).\nExample: unitctl sms +15550100 \"Test from the roof\"\n",
-       {}, 2, 2, runSms},
-      {{"at"}, "COMMAND [--wait N]", "send a raw AT command and print the modem traffic",
+      {{"sms"},
+       "NUMBER TEXT",
+       "send an SMS through the unit's modem",
+       "A SIM that asks for its PIN gets it first (UNITCTL_PIN, or asked on the terminal).\nExample: unitctl "
+       "sms +15550100 \"Test from the roof\"\n",
+       {},
+       2,
+       2,
+       runSms},
+      {{"at"},
+       "COMMAND [--wait N]",
+       "send a raw AT command and print the modem traffic",
        "Waits for OK during up to N quiet tenths of a second (default 20). Exit code 1 without OK.\n"
        "Example: unitctl at \"AT+CSQ\"\n",
-       {{"wait", true}}, 1, 1, runAt},
-      {{"cert", "upload"}, "ca|cert|key FILE", "store a PEM certificate or key in the modem",
-       "Example: unitctl cert upload ca ca.pem\n", {}, 2, 2, runCertUpload},
+       {{"wait", true}},
+       1,
+       1,
+       runAt},
+      {{"cert", "upload"},
+       "ca|cert|key FILE",
+       "store a PEM certificate or key in the modem",
+       "Example: unitctl cert upload ca ca.pem\n",
+       {},
+       2,
+       2,
+       runCertUpload},
   };
 }
 

@@ -1,11 +1,10 @@
 #include "Output.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
 
 namespace unitctl {
 
@@ -13,7 +12,8 @@ namespace {
 
 // Characters, not bytes: UTF-8 continuation bytes do not count.
 std::size_t width(const std::string& text) {
-  return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+  return std::size_t(
+      std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
 void pad(std::ostream& out, const std::string& text, std::size_t to) {
@@ -30,7 +30,8 @@ QString fromUtf8(const std::string& text) { return QString::fromStdString(text);
 void printTable(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
   std::vector<std::size_t> widths(header.size(), 0);
   auto measure = [&](const Row& row) {
-    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
+    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+      widths[i] = std::max(widths[i], width(row[i]));
   };
   measure(header);
   for (const Row& row : rows) measure(row);
@@ -38,7 +39,8 @@ void printTable(std::ostream& out, const Row& header, const std::vector<Row>& ro
     std::size_t last = row.size();
     while (last > 0 && row[last - 1].empty()) --last;  // no trailing blanks
     for (std::size_t i = 0; i < last && i < widths.size(); ++i) {
-      if (i + 1 == last) out << row[i];
+      if (i + 1 == last)
+        out << row[i];
       else {
         pad(out, row[i], widths[i]);
         out << "  ";
@@ -61,8 +63,10 @@ void printFields(std::ostream& out, const std::vector<std::pair<std::string, std
 
 void printJson(std::ostream& out, const QJsonValue& value) {
   QJsonDocument document;
-  if (value.isArray()) document.setArray(value.toArray());
-  else document.setObject(value.toObject());
+  if (value.isArray())
+    document.setArray(value.toArray());
+  else
+    document.setObject(value.toObject());
   out << document.toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -2,13 +2,12 @@
 // and the UTF-8 conversions between the models' QStrings and the terminal.
 #pragma once
 
+#include <QJsonValue>
+#include <QString>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QJsonValue>
-#include <QString>
 
 namespace unitctl {
 

@@ -1,7 +1,6 @@
 // firmware FILE.hex | database FILE.bin: programming the unit's flash, with a progress bar.
-#include <fstream>
-
 #include <QFileInfo>
+#include <fstream>
 
 #include "Commands.h"
 #include "Output.h"
@@ -27,7 +26,8 @@ bool looksLikeIntelHex(const std::string& path) {
 
 int runFirmware(Context& ctx, const Args& args) {
   const std::string& path = args.positional()[0];
-  if (!QFileInfo(fromUtf8(path)).isFile() || !std::ifstream(path)) return ctx.fail(ExitUsage, "cannot open " + path);
+  if (!QFileInfo(fromUtf8(path)).isFile() || !std::ifstream(path))
+    return ctx.fail(ExitUsage, "cannot open " + path);
   if (!looksLikeIntelHex(path)) return ctx.fail(ExitUsage, path + ": not an Intel HEX file");
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
@@ -48,7 +48,8 @@ int runDatabase(Context& ctx, const Args& args) {
   const QFileInfo file(fromUtf8(path));
   if (!file.isFile() || !std::ifstream(path)) return ctx.fail(ExitUsage, "cannot open " + path);
   if (file.size() != 1024 && file.size() != 2048)
-    return ctx.fail(ExitUsage, path + ": a configuration database has 2048 or 1024 bytes, not " + std::to_string(file.size()));
+    return ctx.fail(ExitUsage, path + ": a configuration database has 2048 or 1024 bytes, not " +
+                                   std::to_string(file.size()));
   if (int rc = ctx.session.connect()) return rc;
   bool written = false;
   {
@@ -66,12 +67,23 @@ int runDatabase(Context& ctx, const Args& args) {
 
 std::vector<Command> programCommands() {
   return {
-      {{"firmware"}, "FILE.hex", "update the unit's firmware from an Intel HEX file",
+      {{"firmware"},
+       "FILE.hex",
+       "update the unit's firmware from an Intel HEX file",
        "Erases, programs, verifies and signs; a progress bar shows on a terminal.\n"
        "Example: unitctl firmware vestrano-5.1.hex\n",
-       {}, 1, 1, runFirmware},
-      {{"database"}, "FILE.bin", "program a .bin configuration database straight into the unit",
-       "Example: unitctl database site.bin\n", {}, 1, 1, runDatabase},
+       {},
+       1,
+       1,
+       runFirmware},
+      {{"database"},
+       "FILE.bin",
+       "program a .bin configuration database straight into the unit",
+       "Example: unitctl database site.bin\n",
+       {},
+       1,
+       1,
+       runDatabase},
   };
 }
 

@@ -1,14 +1,14 @@
 #include "Secrets.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace unitctl {
 
@@ -52,7 +52,8 @@ class SilentTerminal {
 };
 
 bool digitsOnly(const std::string& code) {
-  return !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !code.empty() &&
+         std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string expectation(const SecretSpec& spec) {

@@ -14,7 +14,7 @@ struct SecretSpec {
   const char* prompt;    // e.g. "SIM PIN: "
   std::size_t minDigits;
   std::size_t maxDigits;
-  bool confirm;          // ask twice on the terminal (new codes)
+  bool confirm;  // ask twice on the terminal (new codes)
 };
 
 inline constexpr SecretSpec kPin{"UNITCTL_PIN", "SIM PIN: ", 4, 8, false};

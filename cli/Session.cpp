@@ -15,8 +15,10 @@ namespace {
 constexpr const char* kUnitHidId = "HID_ID=0003:000004D8:0000003C";
 
 void routeTrace(bool verbose, std::ostream& err) {
-  if (verbose) unitlink::setTraceSink([&err](const char* text) { err << text << std::flush; });
-  else unitlink::setTraceSink([](const char*) {});
+  if (verbose)
+    unitlink::setTraceSink([&err](const char* text) { err << text << std::flush; });
+  else
+    unitlink::setTraceSink([](const char*) {});
 }
 
 }  // namespace
@@ -35,9 +37,11 @@ std::optional<std::string> findUnitNode() {
 Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(options), m_err(err) {
   routeTrace(options.verbose, err);
   if (!options.simulate) return;
-  m_demo = std::make_unique<sim::demo::DemoUnit>(sim::demo::openDemoUnit(sim::demo::defaultStateFile(), options.reset));
+  m_demo = std::make_unique<sim::demo::DemoUnit>(
+      sim::demo::openDemoUnit(sim::demo::defaultStateFile(), options.reset));
   switch (m_demo->origin) {
-    case sim::demo::StateOrigin::Loaded: break;
+    case sim::demo::StateOrigin::Loaded:
+      break;
     case sim::demo::StateOrigin::Created:
       m_err << "unitctl: created a simulated unit in " << m_demo->stateFile.string() << '\n';
       break;
@@ -45,7 +49,8 @@ Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(op
       m_err << "unitctl: the simulated unit starts over (" << m_demo->stateFile.string() << ")\n";
       break;
     case sim::demo::StateOrigin::Recreated:
-      m_err << "unitctl: " << m_demo->stateFile.string() << " was unreadable; a fresh simulated unit replaced it\n";
+      m_err << "unitctl: " << m_demo->stateFile.string()
+            << " was unreadable; a fresh simulated unit replaced it\n";
       break;
   }
   sim::demo::attachLibrary(*m_demo);
@@ -55,7 +60,8 @@ Session::~Session() {
   if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
   if (m_demo) {
     std::string error;
-    if (!sim::demo::saveDemoUnit(*m_demo, &error)) m_err << "unitctl: simulated unit not saved: " << error << '\n';
+    if (!sim::demo::saveDemoUnit(*m_demo, &error))
+      m_err << "unitctl: simulated unit not saved: " << error << '\n';
     sim::demo::detachLibrary();
   }
   unitlink::setTraceSink(nullptr);

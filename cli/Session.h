@@ -10,7 +10,9 @@
 
 #include "Context.h"
 
-namespace sim::demo { struct DemoUnit; }
+namespace sim::demo {
+struct DemoUnit;
+}
 
 namespace unitctl {
 

@@ -23,7 +23,8 @@ int ensureSimReady(Context& ctx, std::string* pin) {
     if (int rc = readSecret(ctx, kPin, code)) return rc;
   const bool unlocked = link.unlockSimSetNewPin(QString::fromLatin1(code.c_str()), QString());
   wipe(own);
-  if (!unlocked) return ctx.fail(ExitFailed, "the SIM refused the PIN (now: " + simStatusText(link.getSimStatus()) + ")");
+  if (!unlocked)
+    return ctx.fail(ExitFailed, "the SIM refused the PIN (now: " + simStatusText(link.getSimStatus()) + ")");
   return ExitOk;
 }
 

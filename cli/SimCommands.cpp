@@ -5,11 +5,11 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Secrets.h"
-#include "SimAccess.h"
 #include "Session.h"
+#include "SimAccess.h"
 #include "UnitText.h"
-#include "vestrano/core/UnitLink.h"
 #include "vestrano/core/TextConv.h"
+#include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
 
@@ -35,8 +35,11 @@ int refuseCodesInArguments(Context& ctx, const Args& args) {
 }
 
 int report(Context& ctx, SimStatus status) {
-  if (ctx.options.json) printJson(ctx.out, QJsonObject{{"simStatus", QString::fromStdString(simStatusText(status))}, {"code", int(status)}});
-  else ctx.out << "SIM status: " << simStatusText(status) << '\n';
+  if (ctx.options.json)
+    printJson(ctx.out, QJsonObject{{"simStatus", QString::fromStdString(simStatusText(status))},
+                                   {"code", int(status)}});
+  else
+    ctx.out << "SIM status: " << simStatusText(status) << '\n';
   return ExitOk;
 }
 
@@ -64,7 +67,8 @@ int runPuk(Context& ctx, const Args& args) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   // An 8-digit PUK takes the wrapper's unlock path (a 4-character first code would be a PIN change).
-  if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()), QString::fromLatin1(codes.second.c_str())))
+  if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()),
+                               QString::fromLatin1(codes.second.c_str())))
     return ctx.fail(ExitFailed, "the SIM refused the PUK (now: " + simStatusText(link.getSimStatus()) + ")");
   return report(ctx, link.getSimStatus());
 }
@@ -89,8 +93,10 @@ int runPinCheck(Context& ctx, const Args& args) {
   if (p.empty()) {
     if (int rc = ctx.session.connect()) return rc;
     const bool enabled = link.getPinChecking();
-    if (ctx.options.json) printJson(ctx.out, QJsonObject{{"pinChecking", enabled}});
-    else ctx.out << "PIN checking: " << (enabled ? "on" : "off") << '\n';
+    if (ctx.options.json)
+      printJson(ctx.out, QJsonObject{{"pinChecking", enabled}});
+    else
+      ctx.out << "PIN checking: " << (enabled ? "on" : "off") << '\n';
     return ExitOk;
   }
   if (p[0] != "on" && p[0] != "off") return ctx.fail(ExitUsage, "pin-check takes on or off");
@@ -111,14 +117,46 @@ std::vector<Command> simCommands() {
       "Codes come from UNITCTL_PIN, UNITCTL_PUK and UNITCTL_NEW_PIN when set, else they are asked on\n"
       "the terminal without echo; they are never taken from the command line.\n";
   return {
-      {{"sim", "status"}, "", "show the SIM status (Ready, Need PIN, ...)", "Example: unitctl sim status\n", {}, 0, 0, runStatus},
-      {{"sim", "pin"}, "", "enter the SIM PIN", codes + "Example: UNITCTL_PIN=1234 unitctl --simulate sim pin\n", {}, 0, 1, runPin},
-      {{"sim", "puk"}, "", "unblock the SIM with its PUK and set a new 4-digit PIN",
-       codes + "Example: unitctl sim puk   (asks for the PUK and the new PIN)\n", {}, 0, 1, runPuk},
-      {{"sim", "change-pin"}, "", "change the SIM PIN (asks for the current and the new PIN)",
-       codes + "Example: unitctl sim change-pin\n", {}, 0, 1, runChangePin},
-      {{"sim", "pin-check"}, "[on|off]", "show, or switch on or off, the SIM's PIN checking (needs the PIN)",
-       codes + "Example: UNITCTL_PIN=1234 unitctl sim pin-check off\n", {}, 0, 1, runPinCheck},
+      {{"sim", "status"},
+       "",
+       "show the SIM status (Ready, Need PIN, ...)",
+       "Example: unitctl sim status\n",
+       {},
+       0,
+       0,
+       runStatus},
+      {{"sim", "pin"},
+       "",
+       "enter the SIM PIN",
+       codes + "Example: UNITCTL_PIN=1234 unitctl --simulate sim pin\n",
+       {},
+       0,
+       1,
+       runPin},
+      {{"sim", "puk"},
+       "",
+       "unblock the SIM with its PUK and set a new 4-digit PIN",
+       codes + "Example: unitctl sim puk   (asks for the PUK and the new PIN)\n",
+       {},
+       0,
+       1,
+       runPuk},
+      {{"sim", "change-pin"},
+       "",
+       "change the SIM PIN (asks for the current and the new PIN)",
+       codes + "Example: unitctl sim change-pin\n",
+       {},
+       0,
+       1,
+       runChangePin},
+      {{"sim", "pin-check"},
+       "[on|off]",
+       "show, or switch on or off, the SIM's PIN checking (needs the PIN)",
+       codes + "Example: UNITCTL_PIN=1234 unitctl sim pin-check off\n",
+       {},
+       0,
+       1,
+       runPinCheck},
   };
 }
 

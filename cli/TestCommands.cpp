@@ -1,18 +1,17 @@
 // test [JOB...] | tune FREQ POL SR STD | tune --tp N: the factory self-tests and tuning.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <array>
 #include <cstdlib>
 #include <span>
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include "Commands.h"
 #include "ConfigSource.h"
 #include "ConfigView.h"
 #include "Output.h"
 #include "Session.h"
-#include "vestrano/config/TransponderEnums.h"
 #include "vestrano/config/ConfigImage.h"
+#include "vestrano/config/TransponderEnums.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -46,7 +45,9 @@ int runTest(Context& ctx, const Args& args) {
   std::vector<const Job*> jobs;
   for (const std::string& name : args.positional()) {
     const Job* job = findJob(name);
-    if (!job) return ctx.fail(ExitUsage, "unknown test job '" + name + "' (usb, firmwares, flash, modem, tuner, voltages)");
+    if (!job)
+      return ctx.fail(ExitUsage,
+                      "unknown test job '" + name + "' (usb, firmwares, flash, modem, tuner, voltages)");
     jobs.push_back(job);
   }
   if (jobs.empty())
@@ -59,9 +60,11 @@ int runTest(Context& ctx, const Args& args) {
   for (const Job* job : jobs) {
     const bool passed = link.makeTest(job->job);
     allPassed = allPassed && passed;
-    if (ctx.options.json) results.append(QJsonObject{{"job", job->name}, {"caption", job->caption}, {"passed", passed}});
-    else ctx.out << (passed ? "PASS  " : "FAIL  ") << job->name << std::string(11 - std::string(job->name).size(), ' ')
-                 << job->caption << std::endl;
+    if (ctx.options.json)
+      results.append(QJsonObject{{"job", job->name}, {"caption", job->caption}, {"passed", passed}});
+    else
+      ctx.out << (passed ? "PASS  " : "FAIL  ") << job->name
+              << std::string(11 - std::string(job->name).size(), ' ') << job->caption << std::endl;
   }
   if (ctx.options.json) printJson(ctx.out, results);
   return allPassed ? ExitOk : ExitFailed;
@@ -91,13 +94,16 @@ int tuneAndReport(Context& ctx, const Transponder& tp) {
   const bool locked = link.tune(tp);
   float level = 0;
   const bool measured = locked && link.signalLevel(&level);
-  const std::string what = utf8(tp.tuneString()) + " " + std::to_string(tp.SymbolRate()) + " " + utf8(memberName(tp.Standard()));
+  const std::string what =
+      utf8(tp.tuneString()) + " " + std::to_string(tp.SymbolRate()) + " " + utf8(memberName(tp.Standard()));
   if (ctx.options.json) {
-    QJsonObject o{{"transponder", QString::fromStdString(what)}, {"lband", tp.Frequency()}, {"locked", locked}};
+    QJsonObject o{
+        {"transponder", QString::fromStdString(what)}, {"lband", tp.Frequency()}, {"locked", locked}};
     o["signalDbm"] = measured ? QJsonValue(double(level)) : QJsonValue();
     printJson(ctx.out, o);
   } else {
-    ctx.out << (locked ? "Locked      " : "Not locked  ") << what << "  (L-band " << tp.Frequency() << " MHz)";
+    ctx.out << (locked ? "Locked      " : "Not locked  ") << what << "  (L-band " << tp.Frequency()
+            << " MHz)";
     if (measured) ctx.out << ", signal " << number(level) << " dBm";
     ctx.out << '\n';
   }
@@ -116,7 +122,8 @@ int runTune(Context& ctx, const Args& args) {
     if (!inUse(tp)) return ctx.fail(ExitUsage, "transponder " + *n + " is not in use");
     return tuneAndReport(ctx, tp);
   }
-  if (p.size() != 4) return ctx.fail(ExitUsage, "usage: unitctl tune FREQ POL SR STD, or unitctl tune --tp N");
+  if (p.size() != 4)
+    return ctx.fail(ExitUsage, "usage: unitctl tune FREQ POL SR STD, or unitctl tune --tp N");
   const auto frequency = parseNumber(p[0], 1, Transponder::kMaxFrequency);
   const auto polarization = parsePolarizationArg(p[1]);
   const auto symbolRate = parseNumber(p[2], 1000, 65534);
@@ -133,17 +140,27 @@ int runTune(Context& ctx, const Args& args) {
 
 std::vector<Command> testCommands() {
   return {
-      {{"test"}, "[JOB...]", "run the factory self-tests (all, or the jobs named)",
+      {{"test"},
+       "[JOB...]",
+       "run the factory self-tests (all, or the jobs named)",
        "Jobs: usb, firmwares, flash, modem, tuner, voltages (or their numbers 0..5).\n"
        "Exit code 0 when every job passed, 1 when one failed.\n"
        "Example: unitctl test firmwares voltages\n",
-       {}, 0, kJobs.size(), runTest},
-      {{"tune"}, "FREQ POL SR STD | --tp N", "tune a transponder and show lock and signal",
+       {},
+       0,
+       kJobs.size(),
+       runTest},
+      {{"tune"},
+       "FREQ POL SR STD | --tp N",
+       "tune a transponder and show lock and signal",
        "FREQ in MHz (the LNB's fixed oscillators give the L-band frequency), POL H or V, SR in kS/s,\n"
        "STD S1 or S2. --tp N tunes transponder N of the unit's list with its switching command.\n"
        "Exit code 1 when the tuner does not lock.\n"
        "Example: unitctl tune 11953 H 27500 S1\n",
-       {{"tp", true}}, 0, 4, runTune},
+       {{"tp", true}},
+       0,
+       4,
+       runTune},
   };
 }
 

@@ -10,10 +10,14 @@ namespace unitctl {
 
 const char* regionName(int type) {
   switch (type) {
-    case 1: return "program memory";
-    case 2: return "EEPROM";
-    case 3: return "configuration words";
-    default: return "other";
+    case 1:
+      return "program memory";
+    case 2:
+      return "EEPROM";
+    case 3:
+      return "configuration words";
+    default:
+      return "other";
   }
 }
 
@@ -30,7 +34,8 @@ std::optional<LedState> parseLed(const std::string& name) {
     const char* name;
     LedState state;
   };
-  static constexpr std::array<Named, 4> kNames{{{"off", LED_OFF}, {"green", LED_GREEN}, {"red", LED_RED}, {"keep", LED_UNCHANGED}}};
+  static constexpr std::array<Named, 4> kNames{
+      {{"off", LED_OFF}, {"green", LED_GREEN}, {"red", LED_RED}, {"keep", LED_UNCHANGED}}};
   for (const auto& n : kNames)
     if (name == n.name) return n.state;
   return std::nullopt;

@@ -43,13 +43,15 @@ void printOverview(std::ostream& out, const std::vector<std::string>& group) {
   std::vector<std::pair<std::string, std::string>> rows;
   std::size_t width = 0;
   for (const Command& c : allCommands()) {
-    if (!std::equal(group.begin(), group.end(), c.words.begin(), c.words.begin() + long(std::min(group.size(), c.words.size()))))
+    if (!std::equal(group.begin(), group.end(), c.words.begin(),
+                    c.words.begin() + long(std::min(group.size(), c.words.size()))))
       continue;
     std::string left = joined(c.words) + (c.synopsis.empty() ? "" : " " + c.synopsis);
     width = std::max(width, left.size());
     rows.emplace_back(left, c.summary);
   }
-  for (const auto& [left, summary] : rows) out << "  " << left << std::string(width + 2 - left.size(), ' ') << summary << '\n';
+  for (const auto& [left, summary] : rows)
+    out << "  " << left << std::string(width + 2 - left.size(), ' ') << summary << '\n';
   out << '\n' << kGlobalHelp;
 }
 
@@ -84,11 +86,16 @@ int run(int argc, char** argv) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (optionsEnded) words.push_back(arg);
-    else if (arg == "--simulate") options.simulate = true;
-    else if (arg == "--simulate-reset") options.simulate = options.reset = true;
-    else if (arg == "--json") options.json = true;
-    else if (arg == "--verbose") options.verbose = true;
+    if (optionsEnded)
+      words.push_back(arg);
+    else if (arg == "--simulate")
+      options.simulate = true;
+    else if (arg == "--simulate-reset")
+      options.simulate = options.reset = true;
+    else if (arg == "--json")
+      options.json = true;
+    else if (arg == "--verbose")
+      options.verbose = true;
     else if (arg == "--version") {
       std::cout << "unitctl " << kVersion << '\n';
       return ExitOk;
@@ -134,7 +141,8 @@ int run(int argc, char** argv) {
   }
   const std::size_t count = args.positional().size();
   if (count < command->minArgs || count > command->maxArgs) {
-    std::cerr << "unitctl " << joined(command->words) << ": " << (count < command->minArgs ? "missing" : "too many")
+    std::cerr << "unitctl " << joined(command->words) << ": "
+              << (count < command->minArgs ? "missing" : "too many")
               << " arguments; usage: " << usageLine(*command) << '\n';
     return ExitUsage;
   }

@@ -1,14 +1,12 @@
 #include "sim/demo/DemoConfig.h"
 
-#include "sim/demo/DemoUnit.h"
-
+#include <QList>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include <QList>
-#include <QString>
-
+#include "sim/demo/DemoUnit.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/Transponder.h"
@@ -29,11 +27,11 @@ struct DemoTransponder {
   DVB_STD standard;
   DsqType switching;
   SAT_POS position;
-  uint8_t userBand;        // single cable only, 1-based
-  int userBandFrequency;   // single cable only, MHz
-  float minMer;            // dB
-  float minLevel;          // dBuV
-  double levelDbm;         // what the dish delivers
+  uint8_t userBand;       // single cable only, 1-based
+  int userBandFrequency;  // single cable only, MHz
+  float minMer;           // dB
+  float minLevel;         // dBuV
+  double levelDbm;        // what the dish delivers
 };
 
 constexpr auto H = POLARIZATION::HORIZONTAL;
@@ -46,8 +44,10 @@ constexpr std::array<DemoTransponder, kDemoTransponders> kTransponders{{
     {"KIDS", 11494, H, 22000, DVB_STD::DVB_S2, DsqType::DiSEqC_1_0, SAT_POS::SAT_B, 0, 0, 6.5f, 40.0f, -47.0},
     {"MUSC", 12480, V, 27500, DVB_STD::DVB_S1, DsqType::DiSEqC_1_1, SAT_POS::SAT_B, 0, 0, 6.0f, 42.0f, -44.0},
     {"DOCU", 11038, V, 22000, DVB_STD::DVB_S2, DsqType::DiSEqC_1_1, SAT_POS::SAT_A, 0, 0, 6.0f, 40.0f, -46.5},
-    {"SHOP", 11362, H, 22000, DVB_STD::DVB_S2, DsqType::Unicable_I, SAT_POS::SAT_A, 3, 1400, 7.0f, 44.0f, -51.0},
-    {"RADI", 12603, V, 22000, DVB_STD::DVB_S1, DsqType::Unicable_II, SAT_POS::SAT_A, 5, 1210, 6.0f, 40.0f, -48.5},
+    {"SHOP", 11362, H, 22000, DVB_STD::DVB_S2, DsqType::Unicable_I, SAT_POS::SAT_A, 3, 1400, 7.0f, 44.0f,
+     -51.0},
+    {"RADI", 12603, V, 22000, DVB_STD::DVB_S1, DsqType::Unicable_II, SAT_POS::SAT_A, 5, 1210, 6.0f, 40.0f,
+     -48.5},
 }};
 
 // The factory test station's two reference transponders.
@@ -98,7 +98,8 @@ void fillReports(GenericProperties& g) {
   g.set_rcovtp_msg_hdr(QStringLiteral("%uid %city: transponders recovered %time\\x0A"));
   g.set_rcovtp_msg_tp(QStringLiteral("%tpname %tpfreq%tppol MER %tpmer dB\\x0A"));
   g.set_tps_id(QStringLiteral("DEMO-LIST-1"));
-  g.set_tp_lof(QList<quint16>{Transponder::kDefaultLof1, Transponder::kDefaultLof2, Transponder::kDefaultLofTrans});
+  g.set_tp_lof(
+      QList<quint16>{Transponder::kDefaultLof1, Transponder::kDefaultLof2, Transponder::kDefaultLofTrans});
   g.set_tp_tune_msec(800);
   g.th_cmp_param = 0;
   g.tp_freq_tune = false;
@@ -154,12 +155,14 @@ DemoConfiguration demoConfiguration() {
   Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));
   std::vector<Transponder> list;
   for (int i = 0; i < int(kTransponderCount); ++i)
-    list.push_back(i < kDemoTransponders ? makeTransponder(i, kTransponders[std::size_t(i)]) : Transponder(i));
+    list.push_back(i < kDemoTransponders ? makeTransponder(i, kTransponders[std::size_t(i)])
+                                         : Transponder(i));
   exportTranspondersSector(list, out.transponderSector);
   AddSectorCrc(out.transponderSector);
   Transponder::setLOfs(hostLofs);
 
-  for (int i = 0; i < kDemoTransponders; ++i) out.sky.push_back(carrierOf(list[std::size_t(i)], kTransponders[std::size_t(i)].levelDbm));
+  for (int i = 0; i < kDemoTransponders; ++i)
+    out.sky.push_back(carrierOf(list[std::size_t(i)], kTransponders[std::size_t(i)].levelDbm));
   for (const Transponder& tp : factoryTestTransponders()) {
     const bool known = std::any_of(out.sky.begin(), out.sky.end(),
                                    [&](const SkyTransponder& c) { return c.frequencyMHz == tp.Frequency(); });

@@ -37,8 +37,8 @@ constexpr int kFadeStart = at(3, 18, 50), kFadeLoss = at(3, 19, 20), kFadeBack =
 constexpr int kShopIndex = 6;
 
 // Healthy MER (0.1 dB) and power (0.5 dBuV) of each transponder.
-constexpr std::array<LogMeasurement, kDemoTransponders> kHealthy{{
-    {124, 118}, {112, 110}, {118, 112}, {101, 104}, {109, 108}, {97, 102}, {82, 94}, {96, 100}}};
+constexpr std::array<LogMeasurement, kDemoTransponders> kHealthy{
+    {{124, 118}, {112, 110}, {118, 112}, {101, 104}, {109, 108}, {97, 102}, {82, 94}, {96, 100}}};
 
 struct TimedEvent {
   LogEvent event;

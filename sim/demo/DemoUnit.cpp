@@ -1,13 +1,13 @@
 #include "sim/demo/DemoUnit.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "sim/demo/DemoConfig.h"
 #include "sim/demo/DemoLogWeek.h"
@@ -53,7 +53,8 @@ void fillFactoryState(SimulatedUnit& unit, const DemoConfiguration& config) {
   flash.poke(kTransponders1, config.transponderSector);
   flash.poke(kTransponders2, config.transponderSector);
   flash.poke(kLogAddress, demoLogRing());
-  flash.poke(kSerialAddress, std::vector<unsigned char>(kDemoSerialNumber, kDemoSerialNumber + std::strlen(kDemoSerialNumber)));
+  flash.poke(kSerialAddress, std::vector<unsigned char>(kDemoSerialNumber,
+                                                        kDemoSerialNumber + std::strlen(kDemoSerialNumber)));
 }
 
 std::optional<UnitState> readStateFile(const fs::path& file) {
@@ -93,7 +94,9 @@ DemoUnit openDemoUnit(const fs::path& stateFile, bool reset) {
     return demo;
   }
   std::error_code ignored;
-  demo.origin = reset ? StateOrigin::Reset : fs::exists(stateFile, ignored) ? StateOrigin::Recreated : StateOrigin::Created;
+  demo.origin = reset                            ? StateOrigin::Reset
+                : fs::exists(stateFile, ignored) ? StateOrigin::Recreated
+                                                 : StateOrigin::Created;
   fillFactoryState(demo.parts, config);
   {
     std::lock_guard guard(demo.parts.unit->mutex());

@@ -11,7 +11,9 @@
 
 #include "sim/SimulatedUnit.h"
 
-namespace unitlink { class IClock; }
+namespace unitlink {
+class IClock;
+}
 
 namespace sim::demo {
 

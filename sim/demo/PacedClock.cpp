@@ -5,7 +5,9 @@
 namespace sim::demo {
 
 PacedClock::PacedClock(std::shared_ptr<VirtualClock> time)
-    : m_time(std::move(time)), m_virtualStart(m_time->nowMicros()), m_wallStart(std::chrono::steady_clock::now()) {}
+    : m_time(std::move(time)),
+      m_virtualStart(m_time->nowMicros()),
+      m_wallStart(std::chrono::steady_clock::now()) {}
 
 uint64_t PacedClock::nowMicros() {
   keepPace();

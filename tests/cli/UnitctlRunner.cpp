@@ -1,12 +1,12 @@
 #include "UnitctlRunner.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace clitest {
 
@@ -29,7 +29,8 @@ std::string UnitctlTest::quote(const std::string& text) {
 
 void UnitctlTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "unitctl-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+  std::string name =
+      "unitctl-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
   m_folder = fs::temp_directory_path() / name;

@@ -11,7 +11,8 @@ namespace {
 
 std::optional<sim::demo::UnitState> savedState(const std::filesystem::path& file) {
   const std::string bytes = readFile(file);
-  return sim::demo::decodeState(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return sim::demo::decodeState(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // The flash bytes at an address as the state file keeps them (0xFF where no page is kept).
@@ -47,8 +48,8 @@ TEST_P(FirmwareUpdate, HexFileLandsInFlashQuietlyOffTerminal) {
   const std::string image = firmwareImage(6000);
   writeFile(file("fw.raw"), image);
   char command[1024];
-  std::snprintf(command, sizeof command, tool.command, quote(tool.path).c_str(), quote(file("fw.raw").string()).c_str(),
-                quote(file("fw.hex").string()).c_str());
+  std::snprintf(command, sizeof command, tool.command, quote(tool.path).c_str(),
+                quote(file("fw.raw").string()).c_str(), quote(file("fw.hex").string()).c_str());
   ASSERT_EQ(shell(command).exitCode, 0) << command;
 
   const Result r = sim({"firmware", file("fw.hex")});
@@ -59,14 +60,14 @@ TEST_P(FirmwareUpdate, HexFileLandsInFlashQuietlyOffTerminal) {
   EXPECT_EQ(flashAt(*state, 0xF000, image.size()), image);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unitctl, FirmwareUpdate,
-    ::testing::Values(
-        // Extended segment address records (type 02).
-        HexTool{"objcopy", OBJCOPY_PATH, "%s -I binary -O ihex --change-addresses 0xF000 %s %s"},
-        // Extended linear address records (type 04).
-        HexTool{"srec_cat", SREC_CAT_PATH, "%s %s -binary -offset 0xF000 -o %s -intel"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unitctl, FirmwareUpdate,
+                         ::testing::Values(
+                             // Extended segment address records (type 02).
+                             HexTool{"objcopy", OBJCOPY_PATH,
+                                     "%s -I binary -O ihex --change-addresses 0xF000 %s %s"},
+                             // Extended linear address records (type 04).
+                             HexTool{"srec_cat", SREC_CAT_PATH, "%s %s -binary -offset 0xF000 -o %s -intel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitctlTest, NotAHexFileIsBadInput) {
   writeFile(file("notes.hex"), "release notes\n");
@@ -96,7 +97,8 @@ TEST_F(UnitctlTest, CodesAreNeverTakenFromArguments) {
   EXPECT_EQ(state->pinTries, 3);
   EXPECT_EQ(sim({"sim", "status"}).out, "SIM status: Need PIN\n");
 
-  for (const char* command : {"puk", "change-pin"}) EXPECT_EQ(sim({"sim", command, "12345678"}).exitCode, 2) << command;
+  for (const char* command : {"puk", "change-pin"})
+    EXPECT_EQ(sim({"sim", command, "12345678"}).exitCode, 2) << command;
   // No variable and no terminal to ask.
   const Result noCode = sim({"sim", "pin"});
   EXPECT_EQ(noCode.exitCode, 2);

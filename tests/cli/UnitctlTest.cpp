@@ -74,23 +74,32 @@ TEST_F(UnitctlTest, ShowMasksThePinThatGetAndExportGive) {
 }
 
 TEST_F(UnitctlTest, JsonExportReadsWithJq) {
-  if (std::string(JQ_PATH).empty() || std::string(JQ_PATH).find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no jq";
+  if (std::string(JQ_PATH).empty() || std::string(JQ_PATH).find("NOTFOUND") != std::string::npos)
+    GTEST_SKIP() << "no jq";
   const Result r = sim({"config", "export", "--format", "json", file("site.json")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string jq = quote(JQ_PATH);
   const std::string json = quote(file("site.json").string());
   EXPECT_EQ(shell(jq + " -r '.general.city_name' " + json).out, "Northport\n");
-  EXPECT_EQ(shell(jq + " '.general.interval, .general.timezone, .general.tp_lof[1]' " + json).out, "60\n4\n10600\n");
+  EXPECT_EQ(shell(jq + " '.general.interval, .general.timezone, .general.tp_lof[1]' " + json).out,
+            "60\n4\n10600\n");
   EXPECT_EQ(shell(jq + " '.transponders | length' " + json).out, "8\n");
   EXPECT_EQ(shell(jq + " -r '[.transponders[].switching] | unique | join(\",\")' " + json).out,
             "DiSEqC_1_0,DiSEqC_1_1,NoDsq,Unicable_I,Unicable_II\n");
-  EXPECT_EQ(shell(jq + " -r '.transponders[6] | \"\\(.name) \\(.userBand) \\(.lband) \\(.minMer)\"' " + json).out,
-            "SHOP 3 1400 7\n");
+  EXPECT_EQ(
+      shell(jq + " -r '.transponders[6] | \"\\(.name) \\(.userBand) \\(.lband) \\(.minMer)\"' " + json).out,
+      "SHOP 3 1400 7\n");
 
   // Every --json output is one valid document.
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"info"}, {"config", "show"}, {"config", "get", "phone"}, {"log"}, {"test", "firmwares"},
-           {"tune", "11953", "H", "27500", "S1"}, {"sim", "status"}, {"serial", "read"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"info"},
+                                             {"config", "show"},
+                                             {"config", "get", "phone"},
+                                             {"log"},
+                                             {"test", "firmwares"},
+                                             {"tune", "11953", "H", "27500", "S1"},
+                                             {"sim", "status"},
+                                             {"serial", "read"}}) {
     std::vector<std::string> withJson{"--json"};
     withJson.insert(withJson.end(), args.begin(), args.end());
     const Result out = sim(withJson);
@@ -127,17 +136,21 @@ TEST_F(UnitctlTest, LogInThreeFormats) {
   // The transponder failure on SHOP: its measurements and the SMS that reports only SHOP.
   EXPECT_NE(csv.out.find(",TP_PROBLEM,2019-05-07T14:10:00,1810,,NEWS:"), std::string::npos);
   EXPECT_NE(csv.out.find("SHOP:5.2/"), std::string::npos);
-  EXPECT_NE(csv.out.find("VST-DEMO-0042 Northport: transponder failure 14:10:00 | SHOP 11362HORIZONTAL MER 5.2 (min 7)"),
-            std::string::npos);
+  EXPECT_NE(
+      csv.out.find(
+          "VST-DEMO-0042 Northport: transponder failure 14:10:00 | SHOP 11362HORIZONTAL MER 5.2 (min 7)"),
+      std::string::npos);
 
   if (std::string(JQ_PATH).find('/') == std::string::npos) GTEST_SKIP() << "no jq";
   writeFile(file("log.json"), json.out);
   const std::string jq = quote(JQ_PATH) + " -r ";
   const std::string path = " " + quote(file("log.json").string());
   EXPECT_EQ(shell(jq + "length" + path).out, std::to_string(records) + "\n");
-  EXPECT_EQ(shell(jq + "'[.[] | select(.event == \"MONITORING\")][0].measurements | length'" + path).out, "8\n");
-  EXPECT_EQ(shell(jq + "'[.[] | select(.event == \"SIGNAL_BACK\")][0] | \"\\(.dateTime) \\(.sms)\"'" + path).out,
-            "2019-05-09T19:55:00 VST-DEMO-0042 Northport: signal back 19:55:00 9 May 2019\n");
+  EXPECT_EQ(shell(jq + "'[.[] | select(.event == \"MONITORING\")][0].measurements | length'" + path).out,
+            "8\n");
+  EXPECT_EQ(
+      shell(jq + "'[.[] | select(.event == \"SIGNAL_BACK\")][0] | \"\\(.dateTime) \\(.sms)\"'" + path).out,
+      "2019-05-09T19:55:00 VST-DEMO-0042 Northport: signal back 19:55:00 9 May 2019\n");
   EXPECT_EQ(shell(jq + "'[.[] | select(.event == \"TPs_NUM\")][0].sms'" + path).out, "null\n");
 
   // --details adds the measurements and the SMS under each entry.
@@ -166,7 +179,8 @@ TEST_F(UnitctlTest, FactoryTestsAndTuning) {
   EXPECT_EQ(sim({"tune", "11953", "H", "27500", "S1"}).exitCode, 0);
   const Result second = sim({"tune", "10817", "VERTICAL", "22000", "DVB_S2"});
   EXPECT_EQ(second.exitCode, 0);
-  EXPECT_EQ(second.out.rfind("Locked      10817 VERTICAL 22000 DVB_S2  (L-band 1067 MHz), signal ", 0), 0u) << second.out;
+  EXPECT_EQ(second.out.rfind("Locked      10817 VERTICAL 22000 DVB_S2  (L-band 1067 MHz), signal ", 0), 0u)
+      << second.out;
   EXPECT_EQ(sim({"tune", "--tp", "7"}).exitCode, 0);
 }
 
@@ -198,24 +212,46 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnknownCommand", {"frobnicate"}, 2, "unknown command 'frobnicate'"},
         ExitCase{"UnknownOption", {"--simulate", "log", "--colour"}, 2, "unknown option '--colour'"},
         ExitCase{"MissingArgument", {"--simulate", "config", "get"}, 2, "missing arguments"},
-        ExitCase{"UnknownParameter", {"--simulate", "config", "set", "nosuch", "1"}, 2, "unknown parameter 'nosuch'"},
-        ExitCase{"BadNumber", {"--simulate", "config", "set", "interval", "ten"}, 2, "'ten' is not a valid value"},
-        ExitCase{"NumberOutOfRange", {"--simulate", "config", "set", "remote_port", "70000"}, 2, "not a valid value"},
-        ExitCase{"UnknownPlaceholder", {"--simulate", "config", "set", "keep_alive_message", "%uid %nosuch"}, 2,
+        ExitCase{"UnknownParameter",
+                 {"--simulate", "config", "set", "nosuch", "1"},
+                 2,
+                 "unknown parameter 'nosuch'"},
+        ExitCase{
+            "BadNumber", {"--simulate", "config", "set", "interval", "ten"}, 2, "'ten' is not a valid value"},
+        ExitCase{"NumberOutOfRange",
+                 {"--simulate", "config", "set", "remote_port", "70000"},
+                 2,
+                 "not a valid value"},
+        ExitCase{"UnknownPlaceholder",
+                 {"--simulate", "config", "set", "keep_alive_message", "%uid %nosuch"},
+                 2,
                  "unknown placeholder %nosuch"},
         ExitCase{"BadLogFormat", {"--simulate", "log", "--format", "xml"}, 2, "--format table, csv or json"},
-        ExitCase{"BadExportFormat", {"--simulate", "config", "export", "--format", "xml", "-"}, 2, "--format txt, bin"},
-        ExitCase{"MissingConfigFile", {"--simulate", "config", "write", "/nonexistent/site.bin"}, 2, "cannot open"},
+        ExitCase{"BadExportFormat",
+                 {"--simulate", "config", "export", "--format", "xml", "-"},
+                 2,
+                 "--format txt, bin"},
+        ExitCase{"MissingConfigFile",
+                 {"--simulate", "config", "write", "/nonexistent/site.bin"},
+                 2,
+                 "cannot open"},
         ExitCase{"MissingHex", {"--simulate", "firmware", "/nonexistent/fw.hex"}, 2, "cannot open"},
         ExitCase{"BadTuneArgs", {"--simulate", "tune", "11953", "X", "27500", "S1"}, 2, "POL: H or V"},
         ExitCase{"BadTestJob", {"--simulate", "test", "coffee"}, 2, "unknown test job 'coffee'"},
         ExitCase{"BadLeds", {"--simulate", "leds", "blue", "red"}, 2, "LED colours"},
         ExitCase{"BadSerial", {"--simulate", "serial", "write", "SHORT"}, 2, "16 printable ASCII characters"},
         ExitCase{"BadSmsNumber", {"--simulate", "sms", "555;AT", "hi"}, 2, "NUMBER"},
-        ExitCase{"BadCertSlot", {"--simulate", "cert", "upload", "pfx", "/etc/hostname"}, 2, "ca, cert or key"},
-        ExitCase{"RefusedSerial", {"--simulate", "serial", "write", "VST2607B00000001"}, 1, "already has serial number"},
+        ExitCase{
+            "BadCertSlot", {"--simulate", "cert", "upload", "pfx", "/etc/hostname"}, 2, "ca, cert or key"},
+        ExitCase{"RefusedSerial",
+                 {"--simulate", "serial", "write", "VST2607B00000001"},
+                 1,
+                 "already has serial number"},
         ExitCase{"NoLock", {"--simulate", "tune", "12300", "H", "27500", "S1"}, 1, ""},
-        ExitCase{"PinNeedsEnvironmentOrTerminal", {"--simulate", "sim", "pin-check", "off"}, 2, "set UNITCTL_PIN"}),
+        ExitCase{"PinNeedsEnvironmentOrTerminal",
+                 {"--simulate", "sim", "pin-check", "off"},
+                 2,
+                 "set UNITCTL_PIN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitctlTest, HelpOnEveryCommand) {
@@ -224,11 +260,13 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
   int commands = 0;
   std::istringstream lines(overview.out);
   for (std::string line; std::getline(lines, line);) {
-    if (line.size() < 3 || line.rfind("  ", 0) != 0 || !std::islower(static_cast<unsigned char>(line[2]))) continue;
+    if (line.size() < 3 || line.rfind("  ", 0) != 0 || !std::islower(static_cast<unsigned char>(line[2])))
+      continue;
     // The command's words: up to two lower-case words before its arguments.
     std::vector<std::string> args;
     std::istringstream words(line.substr(2, line.find("  ", 2) - 2));
-    for (std::string w; args.size() < 2 && words >> w && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos;)
+    for (std::string w; args.size() < 2 && words >> w &&
+                        w.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos;)
       args.push_back(w);
     std::string name;
     for (const auto& w : args) name += (name.empty() ? "" : " ") + w;
