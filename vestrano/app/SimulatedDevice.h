@@ -1,12 +1,18 @@
-// The simulated unit behind `vestrano --simulate`, created in one place so that another
-// simulated unit (for example one kept in a state file) can take its place.
+// The simulated units the program can run against, made in one place.
 #pragma once
 
 #include <memory>
 
+#include "sim/demo/DemoUnit.h"
+
 namespace sim { class SimUnit; }
 
-// A unit with its bootloader, modem and demodulator, holding a demonstration configuration.
+// The demonstration unit of `vestrano --simulate`, kept in the same state file as
+// `unitctl --simulate`; reset starts it over. The library is routed to it.
+sim::demo::DemoUnit openSimulatedDemoUnit(bool reset);
+
+// A bare unit with its bootloader, modem, demodulator and ADC (for tests that load their own
+// configuration).
 std::shared_ptr<sim::SimUnit> createSimulatedUnit();
 // Routes the device library to the simulated unit.
 void useSimulatedUnit(const std::shared_ptr<sim::SimUnit>& unit);

@@ -19,7 +19,8 @@ QString nameOf(udev_device* device) {
 
 }  // namespace
 
-DeviceWatcher::DeviceWatcher(QObject* parent) : QObject(parent) {
+DeviceWatcher::DeviceWatcher(QObject* parent, bool watchUdev) : QObject(parent) {
+  if (!watchUdev) return;
   m_udev = udev_new();
   if (!m_udev) return;
   m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");

@@ -22,7 +22,9 @@ class DeviceWatcher : public QObject {
  public:
   static constexpr const char* kHidId = "0003:000004D8:0000003C";  // bus USB, vendor, product
 
-  explicit DeviceWatcher(QObject* parent = nullptr);
+  // watchUdev = false: only plug() and unplug() raise the signals (the simulated unit), so a real
+  // unit plugged in meanwhile is not mistaken for it.
+  explicit DeviceWatcher(QObject* parent = nullptr, bool watchUdev = true);
   ~DeviceWatcher() override;
 
   // False when udev could not be reached; plug() and unplug() work either way.
