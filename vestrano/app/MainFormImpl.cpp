@@ -90,16 +90,7 @@ void MainFormImpl::buildViews() {
   for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
   viewNormalMenuItem->setChecked(true);
 
-  testTabControl = new QTabWidget(m_viewStack);
-  testTabControl->setObjectName(QStringLiteral("testTabControl"));
-  testStation1 = new TestPage(QStringLiteral("Test Station 1"), testTabControl);
-  testSerialPage = new SerialNumberPage(testTabControl);
-  testTabControl->addTab(testStation1, QStringLiteral("Test Station 1"));
-  testTabControl->addTab(testSerialPage, QStringLiteral("Serial number"));
-  m_viewStack->addWidget(testTabControl);
-  connect(testTabControl, &QTabWidget::currentChanged, this, [this] {
-    if (m_view == View::Test) m_activeViewPanel = testTabControl->currentWidget();
-  });
+  buildTestView();
 
   debugView = new DebugView(m_viewStack);
   debugView->setObjectName(QStringLiteral("debugView"));
@@ -161,7 +152,8 @@ void MainFormImpl::changeEvent(QEvent* event) {
 }
 
 void MainFormImpl::onActivated() {
-  if (m_connected || m_connectPending || m_closed || !m_worker) return;
+  // In the Test view the station connects the unit itself (its first check).
+  if (m_connected || m_connectPending || m_closed || !m_worker || m_view == View::Test) return;
   m_connectPending = true;
   m_worker->connect();
   // Runs after the connect in queue order: a failed attempt lets the next activation try again.

@@ -32,6 +32,8 @@ class MainFormImpl : public MainForm {
   QWidget* activeViewPanel() const { return m_activeViewPanel; }
   vestrano::MyUserSettings& settings() { return *mySettings; }
   TestPage* testStation() const { return testStation1; }
+  SerialNumberPage* serialNumberPage() const { return testSerialPage; }
+  QTabWidget* testTabs() const { return testTabControl; }
   DebugView* debugConsole() const { return debugView; }
   QAction* viewNormalAction() const { return viewNormalMenuItem; }
   QAction* viewTestAction() const { return viewTestMenuItem; }
@@ -66,6 +68,8 @@ class MainFormImpl : public MainForm {
 
  private:
   void buildViews();
+  void buildTestView();  // MainFormTestView.cpp
+  void CreateTestStation1();
   void DeselectViewItems(QAction* keep);
   void onTimerTick();
   void loadWindowSettings();

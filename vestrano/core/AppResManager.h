@@ -1,5 +1,6 @@
 // The picture table "VestranoApp": the pictures the test pages show, by name ("Test Station 1",
-// "Test Station 2", "green-red-LED", "red-green-LED", "off-LED", "Product").
+// "Test Station 2", "green-red-LED", "red-green-LED", "off-LED", "Product", and the status lamps
+// "grey-lamp", "green-lamp", "red-lamp").
 #pragma once
 
 #include <QByteArray>

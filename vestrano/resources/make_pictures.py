@@ -44,13 +44,56 @@ class Canvas:
 
     def png(self):
         raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.pixels)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
         header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
         return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def lamp(colour, size=32):
+    """A round status lamp with a soft highlight, on a transparent background (RGBA)."""
+    samples = 4
+    centre = size / 2
+    radius = size / 2 - 1.5
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside, shade = 0, 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    px = x + (sx + 0.5) / samples - centre
+                    py = y + (sy + 0.5) / samples - centre
+                    d = (px * px + py * py) ** 0.5
+                    if d <= radius:
+                        inside += 1
+                        # brighter towards the upper left, darker at the rim
+                        hx, hy = px + radius * 0.35, py + radius * 0.35
+                        glow = max(0.0, 1 - ((hx * hx + hy * hy) ** 0.5) / (radius * 0.9))
+                        rim = max(0.0, (d - radius * 0.8) / (radius * 0.2))
+                        shade += 0.55 * glow - 0.35 * rim
+            coverage = inside / (samples * samples)
+            shade = shade / inside if inside else 0.0
+            rgb = [
+                max(0, min(255, int(c + (255 - c) * shade if shade > 0 else c * (1 + shade))))
+                for c in colour
+            ]
+            row.append((*rgb, int(round(255 * coverage))))
+        rows.append(row)
+    return RgbaPicture(size, size, rows)
+
+
+class RgbaPicture:
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.rows)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def unit(canvas, x, y, top, bottom):
@@ -90,6 +133,9 @@ PICTURES = {
     "red-green-LED.png": leds(RED, GREEN),
     "off-LED.png": leds(OFF, OFF),
     "product.png": leds(GREEN, GREEN),
+    "grey-lamp.png": lamp((150, 150, 150)),
+    "green-lamp.png": lamp((30, 170, 60)),
+    "red-lamp.png": lamp((205, 35, 35)),
 }
 
 if __name__ == "__main__":

@@ -1,0 +1,78 @@
+#include "SmsTestCtrl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+
+#include "vestrano/core/MyUserSettings.h"
+
+SmsTestCtrl::SmsTestCtrl(vestrano::MyUserSettings* settings, QWidget* parent)
+    : TestStatusCtrl(QStringLiteral("SMS test"), {}, parent), m_settings(settings) {
+  m_panel = new QWidget(this);
+  m_panel->setObjectName(QStringLiteral("smsPanel"));
+  auto* caption = new QLabel(QStringLiteral("Phone number:"), m_panel);
+  m_phoneNumber = new QLineEdit(m_panel);
+  m_phoneNumber->setObjectName(QStringLiteral("phoneNumberBox"));
+  if (m_settings) m_phoneNumber->setText(m_settings->TestSmsPhoneNumber());
+  caption->setBuddy(m_phoneNumber);
+  m_sendButton = new QPushButton(QStringLiteral("send"), m_panel);
+  m_sendButton->setDefault(true);
+  auto* layout = new QHBoxLayout(m_panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(caption);
+  layout->addWidget(m_phoneNumber, 1);
+  layout->addWidget(m_sendButton);
+  rowLayout()->addWidget(m_panel, 1);
+  connect(m_sendButton, &QPushButton::clicked, this, &SmsTestCtrl::sendButton_Click);
+  connect(m_phoneNumber, &QLineEdit::returnPressed, this, &SmsTestCtrl::sendButton_Click);
+  showPanel(false);
+}
+
+bool SmsTestCtrl::panelShown() const { return !m_panel->isHidden(); }
+
+void SmsTestCtrl::showPanel(bool shown) {
+  m_panel->setVisible(shown);
+  nameLabel()->setVisible(!shown);
+}
+
+void SmsTestCtrl::SetStatus(enTestStatus status) {
+  TestStatusCtrl::SetStatus(status);
+  if (status == TS_PENDING) {
+    testIndex = 0;
+    showPanel(false);
+  }
+}
+
+void SmsTestCtrl::step(Verdict verdict) {
+  if (testIndex == 0) {
+    showPanel(true);
+    m_phoneNumber->setFocus();
+    testIndex = 1;
+  }
+  // Until "send" has answered the row waits, showing the step as passed.
+  verdict(TestFinished() ? m_status == TS_PASSED : true);
+}
+
+void SmsTestCtrl::sendButton_Click() {
+  if (testIndex != 1 || isBusy()) return;
+  showPanel(false);
+  ++testIndex;
+  const QString number = m_phoneNumber->text();
+  auto finish = [this, number](bool sent) {
+    SetStatus(sent ? TS_PASSED : TS_FAILED);
+    ++testIndex;
+    if (!m_settings) return;
+    m_settings->setTestSmsPhoneNumber(number);
+    if (!m_settings->Save()) {
+      std::printf("the settings could not be saved to %s\n", qPrintable(m_settings->fileName()));
+      std::fflush(stdout);
+    }
+  };
+  if (!onDevice<bool>(
+          [number](vestrano::UnitLink& link) { return link.sendSms(number, QStringLiteral("Test sms.")); },
+          finish))
+    finish(false);
+}

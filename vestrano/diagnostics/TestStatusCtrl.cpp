@@ -1,0 +1,72 @@
+#include "TestStatusCtrl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+#include "vestrano/core/AppResManager.h"
+
+namespace {
+
+constexpr int kLampSize = 32;
+constexpr int kRowWidth = 400;
+constexpr int kRowHeight = 40;
+
+const char* const kLampPictures[] = {"grey-lamp", "green-lamp", "red-lamp"};
+
+QPixmap lampPicture(const char* name) {
+  QPixmap picture;
+  picture.loadFromData(vestrano::AppResManager::getInstance().getPicture(QString::fromLatin1(name)));
+  return picture;
+}
+
+}  // namespace
+
+TestStatusCtrl::TestStatusCtrl(const QString& caption, TestDelegate test, QWidget* parent)
+    : QWidget(parent), test(std::move(test)) {
+  setMinimumSize(kRowWidth, kRowHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  m_layout = new QHBoxLayout(this);
+  m_layout->setContentsMargins(4, 4, 4, 4);
+  m_layout->setSpacing(10);
+  static const char* const kLampNames[] = {"lampPending", "lampPassed", "lampFailed"};
+  for (int i = 0; i < 3; ++i) {
+    m_lamps[i] = new QLabel(this);
+    m_lamps[i]->setObjectName(QString::fromLatin1(kLampNames[i]));
+    m_lamps[i]->setFixedSize(kLampSize, kLampSize);
+    m_lamps[i]->setScaledContents(true);
+    m_lamps[i]->setPixmap(lampPicture(kLampPictures[i]));
+    m_layout->addWidget(m_lamps[i]);
+  }
+  m_nameLabel = new QLabel(caption, this);
+  m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+  m_layout->addWidget(m_nameLabel, 1);
+  SetStatus(TS_PENDING);
+}
+
+void TestStatusCtrl::SetStatus(enTestStatus status) {
+  m_status = status;
+  for (int i = 0; i < 3; ++i) m_lamps[i]->setVisible(i == int(status));
+  if (status == TS_PENDING) {
+    ++m_epoch;  // whatever earlier steps still deliver is dropped
+    m_inFlight = 0;
+  }
+}
+
+void TestStatusCtrl::SetName(const QString& caption) { m_nameLabel->setText(caption); }
+
+QString TestStatusCtrl::name() const { return m_nameLabel->text(); }
+
+void TestStatusCtrl::MakeTest(Verdict done) {
+  ++m_inFlight;
+  step([this, epoch = m_epoch, done = std::move(done)](bool passed) {
+    if (epoch != m_epoch) return;
+    --m_inFlight;
+    SetStatus(passed ? TS_PASSED : TS_FAILED);
+    if (done) done(passed);
+  });
+}
+
+void TestStatusCtrl::step(Verdict verdict) {
+  if (!test || !onDevice<bool>(test, [verdict](bool passed) { verdict(passed); })) verdict(false);
+}
