@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <span>
 
 #include "Commands.h"
@@ -12,6 +13,7 @@
 #include "Session.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/TransponderEnums.h"
+#include "vestrano/core/StationChecks.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -20,51 +22,64 @@ using namespace vestrano;
 
 namespace {
 
-struct Job {
-  const char* name;
-  TestJob job;
-  const char* caption;  // as the test station names it
+// The test station's checks that need no operator, as the station runs them: the six self-tests,
+// then the two reference transponders.
+struct Check {
+  std::string name;
+  std::string number;  // a self-test's job number, also accepted as its name
+  std::function<bool(UnitLink&, QString& caption)> run;  // the caption as the station shows it after
 };
 
-constexpr std::array<Job, 6> kJobs{{
-    {"usb", TEST_USB_CONN, "USB connection"},
-    {"firmwares", TEST_FIRMWARES, "Bootloader and firmware versions"},
-    {"flash", TEST_FLASH_WRITE_READ, "Flash write and read"},
-    {"modem", TEST_MODEM_COMM, "Communication with 2G/3G"},
-    {"tuner", TEST_TUNER_COMM, "Communication with tuner/demodulator"},
-    {"voltages", TEST_VOLTAGES, "Voltage levels"},
-}};
+std::vector<Check> stationChecks() {
+  std::vector<Check> checks;
+  for (const station::SelfTest& test : station::selfTests())
+    checks.push_back({test.name, std::to_string(int(test.job)), [test](UnitLink& link, QString& caption) {
+                        caption = QString::fromLatin1(test.caption);
+                        return (link.*test.run)();
+                      }});
+  int number = 1;
+  for (const Transponder& tp : station::referenceTransponders())
+    checks.push_back({"tune" + std::to_string(number++), {}, [tp](UnitLink& link, QString& caption) {
+                        const station::TuneCheck check = station::runTuneCheck(link, tp);
+                        caption = check.passed() ? station::tunedCaption(tp, check.signal.levelDbm)
+                                                 : station::tuneCaption(tp);
+                        return check.passed();
+                      }});
+  return checks;
+}
 
-const Job* findJob(const std::string& name) {
-  for (const Job& j : kJobs)
-    if (name == j.name || name == std::to_string(int(j.job))) return &j;
-  return nullptr;
+std::optional<Check> findCheck(const std::string& name) {
+  for (const Check& check : stationChecks())
+    if (name == check.name || (!check.number.empty() && name == check.number)) return check;
+  return std::nullopt;
 }
 
 int runTest(Context& ctx, const Args& args) {
-  std::vector<const Job*> jobs;
+  std::vector<Check> checks;
   for (const std::string& name : args.positional()) {
-    const Job* job = findJob(name);
-    if (!job)
-      return ctx.fail(ExitUsage,
-                      "unknown test job '" + name + "' (usb, firmwares, flash, modem, tuner, voltages)");
-    jobs.push_back(job);
+    const std::optional<Check> check = findCheck(name);
+    if (!check)
+      return ctx.fail(ExitUsage, "unknown test job '" + name +
+                                     "' (usb, firmwares, flash, modem, tuner, voltages, tune1, tune2)");
+    checks.push_back(*check);
   }
-  if (jobs.empty())
-    for (const Job& j : kJobs) jobs.push_back(&j);
+  if (checks.empty()) checks = stationChecks();
   if (int rc = ctx.session.connect()) return rc;
 
   auto& link = UnitLink::getInstance();
   bool allPassed = true;
   QJsonArray results;
-  for (const Job* job : jobs) {
-    const bool passed = link.makeTest(job->job);
+  for (const Check& check : checks) {
+    QString caption;
+    const bool passed = check.run(link, caption);
     allPassed = allPassed && passed;
     if (ctx.options.json)
-      results.append(QJsonObject{{"job", job->name}, {"caption", job->caption}, {"passed", passed}});
+      results.append(
+          QJsonObject{{"job", QString::fromStdString(check.name)}, {"caption", caption}, {"passed", passed}});
     else
-      ctx.out << (passed ? "PASS  " : "FAIL  ") << job->name
-              << std::string(11 - std::string(job->name).size(), ' ') << job->caption << std::endl;
+      ctx.out << (passed ? "PASS  " : "FAIL  ") << check.name
+              << std::string(check.name.size() < 11 ? 11 - check.name.size() : 1, ' ') << utf8(caption)
+              << std::endl;
   }
   if (ctx.options.json) printJson(ctx.out, results);
   return allPassed ? ExitOk : ExitFailed;
@@ -142,13 +157,14 @@ std::vector<Command> testCommands() {
   return {
       {{"test"},
        "[JOB...]",
-       "run the factory self-tests (all, or the jobs named)",
-       "Jobs: usb, firmwares, flash, modem, tuner, voltages (or their numbers 0..5).\n"
+       "run the test station's unattended checks (all, or the jobs named)",
+       "Jobs, in the station's order: usb, firmwares, flash, modem, tuner, voltages (or their\n"
+       "self-test numbers 0..5), tune1 (11953 MHz horizontal) and tune2 (10817 MHz vertical).\n"
        "Exit code 0 when every job passed, 1 when one failed.\n"
        "Example: unitctl test firmwares voltages\n",
        {},
        0,
-       kJobs.size(),
+       stationChecks().size(),
        runTest},
       {{"tune"},
        "FREQ POL SR STD | --tp N",

@@ -173,7 +173,8 @@ TEST_F(UnitctlTest, ClearingTheLogNeedsYesWithoutATerminal) {
 TEST_F(UnitctlTest, FactoryTestsAndTuning) {
   const Result tests = sim({"test"});
   EXPECT_EQ(tests.exitCode, 0) << tests.out << tests.err;
-  EXPECT_EQ(count(tests.out, "PASS  "), 6) << tests.out;
+  EXPECT_EQ(count(tests.out, "PASS  "), 8) << tests.out;
+  EXPECT_NE(tests.out.find("PASS  tune2      Tuned 10817 VERTICAL, signal -4"), std::string::npos) << tests.out;
 
   // The factory's two reference transponders and the configured single-cable one lock.
   EXPECT_EQ(sim({"tune", "11953", "H", "27500", "S1"}).exitCode, 0);
