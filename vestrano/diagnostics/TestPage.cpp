@@ -63,6 +63,8 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
   scroll->setWidget(testsPanel);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);  // the rows sit on the page itself
+  testsPanel->setAutoFillBackground(false);
 
   QPixmap setup;
   setup.loadFromData(vestrano::AppResManager::getInstance().getPicture(title));

@@ -2,11 +2,13 @@
 // and verdict, the operator's answers, units with faults, unplugging in the middle of a run, and
 // the serial-number page. The checks run on the worker; the test ticks the page itself instead
 // of waiting for the window's 500 ms timer (whose own ticks do the same thing).
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,6 +171,7 @@ class TestStationTest : public QObject {
     for (int i = 0; i < 3; ++i) tick();
     QCOMPARE(m_page->testIndex(), kSmsRow);
     QVERIFY(!ledsRow()->questionShown());
+    screenshot("test-station-sms.png");
     smsRow()->phoneNumberBox()->setText(QString::fromLatin1(kPhoneNumber));
     QTest::mouseClick(smsRow()->sendButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(smsRow()->TestFinished(), kTimeoutMs);
@@ -202,6 +205,7 @@ class TestStationTest : public QObject {
       QCOMPARE(ledsRow()->question(), QString::fromLatin1(pattern.question));
       QCOMPARE(m_sim.unit->led1(), pattern.led1);
       QCOMPARE(m_sim.unit->led2(), pattern.led2);
+      if (pattern.led1 == LED_GREEN) screenshot("test-station-leds.png");
       QTest::mouseClick(ledsRow()->yesButton(), Qt::LeftButton);
     }
     QTRY_VERIFY_WITH_TIMEOUT(settled(), kTimeoutMs);
@@ -338,6 +342,33 @@ class TestStationTest : public QObject {
     QVERIFY(m_page->armed());
     drainWorker();
     QCOMPARE(statuses(*m_page), QStringLiteral("0000000000"));
+  }
+
+  // For looking at: the LED question in a dark style.
+  void darkStyleScreenshot() {
+    const QPalette light = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    QApplication::setPalette(dark);
+    plugIn();
+    tickUntilIndex(kSmsRow);
+    tick();
+    smsRow()->sendButton_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kTimeoutMs);
+    tickUntilIndex(kLedsRow);
+    tick();
+    QTRY_VERIFY_WITH_TIMEOUT(ledsRow()->questionShown(), kTimeoutMs);
+    screenshot("test-station-dark.png");
+    QApplication::setPalette(light);
+    QApplication::setStyle(style);
   }
 
   void serialNumberWriteAndRead() {
