@@ -255,6 +255,13 @@ class TestStationTest : public QObject {
       std::lock_guard lock(m_sim.unit->mutex());
       return m_sim.unit->requests(0x24).size();
     };
+    // Bringing the window to the front does not connect the unit behind the station's back
+    // (which would switch the LEDs under the operator's eyes).
+    m_window->onActivated();
+    drainWorker();
+    QCOMPARE(m_sim.unit->led1(), LED_GREEN);
+    QCOMPARE(m_sim.unit->led2(), LED_RED);
+    QVERIFY(!m_window->isConnectedView());
     const std::size_t before = ledFrames();
     QTest::mouseClick(ledsRow()->noButton(), Qt::LeftButton);
     QCOMPARE(ledsRow()->GetStatus(), TS_FAILED);
