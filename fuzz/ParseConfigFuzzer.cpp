@@ -1,17 +1,14 @@
 // parseConfig on arbitrary file content; then saveTxtFile on what was read and on the raw input
 // taken as an image, and parseConfig on what was written. Every image read must hold a general
 // list that ends before the check trailer, and nothing past the 1608 bytes may change.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "CUnitLink.h"
+#include "FuzzSupport.h"
 #include "unitlink/Platform.h"
 
 namespace {
@@ -23,29 +20,10 @@ constexpr std::size_t kPayloadSize = 1020;
 constexpr std::size_t kEntryTextCapacity = 128;
 constexpr unsigned char kUntouched = 0xA5;
 
-// Files of one fuzzing process, on tmpfs where there is one.
-class Scratch {
- public:
-  Scratch() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/vestrano-fuzz-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    dir_ = name.data();
-    input = dir_ + "/input.txt";
-    output = dir_ + "/output.txt";
-  }
-  ~Scratch() {
-    unlink(input.c_str());
-    unlink(output.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string input;
-  std::string output;
-
- private:
-  std::string dir_;
+struct Scratch {
+  fuzz::ScratchDir dir;
+  std::string input = dir.path("input.txt");
+  std::string output = dir.path("output.txt");
 };
 
 Scratch& scratch() {
@@ -53,16 +31,7 @@ Scratch& scratch() {
   return files;
 }
 
-void writeInput(const uint8_t* data, std::size_t size) {
-  int fd = open(scratch().input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) std::abort();
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  close(fd);
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+void check(bool condition) { FUZZ_CHECK(condition); }
 
 void checkImage(const std::vector<unsigned char>& image) {
   std::size_t offset = 0;
@@ -94,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CUnitLink& link = CUnitLink::getInstance();
-  writeInput(data, size);
+  fuzz::writeFile(scratch().input, data, size);
   std::vector<unsigned char> image = parse(scratch().input);
 
   check(link.saveTxtFile(scratch().output, image.data()));

@@ -67,7 +67,8 @@ std::vector<unsigned char> wellFormedStoredText(const std::vector<KeywordInfo>& 
     stored.push_back(0xFF);
     if ((select & 0x01) != 0) {
       stored.push_back(static_cast<unsigned char>(0x80 | (1 + value % 127)));
-      if ((select & 0x02) != 0) stored.push_back(static_cast<unsigned char>(0x80 | (1 + (value * 7 + select) % 127)));
+      if ((select & 0x02) != 0)
+        stored.push_back(static_cast<unsigned char>(0x80 | (1 + (value * 7 + select) % 127)));
     }
     stored.push_back(static_cast<unsigned char>(keys[(select + value) % keys.size()].keyId));
   }
@@ -86,7 +87,8 @@ void roundTrip(CUnitLink& link, const uint8_t* data, std::size_t size) {
   const int n = link.copyStringEncode(text.data(), text.size(), stored.data(), stored.size());
   check(n >= 1);
   std::vector<unsigned char> back(n);
-  const int m = link.copyStringDecode(back.data(), back.size(), reinterpret_cast<unsigned char*>(text.data()));
+  const int m =
+      link.copyStringDecode(back.data(), back.size(), reinterpret_cast<unsigned char*>(text.data()));
   check(m == static_cast<int>(stored.size()));
   check(std::memcmp(back.data(), stored.data(), stored.size()) == 0);
 }

@@ -29,7 +29,7 @@ cmake -S "$src" -B "$build" "${generator[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVESTRANO_FUZZ=ON -DVESTRANO_BUILD_TESTS=OFF -DVESTRANO_BUILD_BENCH=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >"$build/configure.log" 2>&1 || {
+  -DVESTRANO_BUILD_GUI=OFF >"$build/configure.log" 2>&1 || {
   tail -n 40 "$build/configure.log"
   echo "fuzz smoke: configure failed"
   exit 1

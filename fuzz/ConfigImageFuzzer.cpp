@@ -1,0 +1,102 @@
+// .bin configuration files and the decoding of both sectors: the input becomes a file of 2048
+// bytes (or stays as it is when it has one of the two accepted sizes), is imported into the
+// models and exported again. Files of any other size must be refused. Exporting what was
+// imported must reach a fixed point for the transponder sector and for every number of the
+// general sector: importing the export and exporting again gives the same bytes. (Texts may
+// shrink further: a stored backslash followed by "x" and two digits reads back as an escape.)
+#include <QByteArray>
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "CUnitLink.h"
+#include "FuzzSupport.h"
+#include "unitlink/Platform.h"
+#include "vestrano/config/ConfigImage.h"
+#include "vestrano/core/Database.h"
+#include "vestrano/core/UnitLink.h"
+
+namespace {
+
+constexpr std::size_t kFileSize = 2048;
+constexpr std::size_t kShortFileSize = 1024;
+
+struct Harness {
+  fuzz::ScratchDir scratch;
+  std::string image = scratch.path("image.bin");
+  std::string odd = scratch.path("odd.bin");
+};
+
+Harness& harness() {
+  static Harness h;
+  return h;
+}
+
+struct Exported {
+  bool encoded = false;
+  QByteArray props;
+  QByteArray tps;
+};
+
+// Keys of the general sector that hold numbers.
+constexpr int kNumberKeys[] = {0x0B, 0x63, 0x12, 0x13, 0x21, 0x24, 0x25,
+                               0x31, 0x41, 0x44, 0x51, 0x52, 0x55, 0x56};
+
+QByteArray numberEntries(const QByteArray& sector) {
+  const std::span<const uint8_t> entries(reinterpret_cast<const uint8_t*>(sector.constData()),
+                                         std::size_t(sector.size()));
+  QByteArray out;
+  for (int key : kNumberKeys) {
+    uint8_t length = 0;
+    const uint8_t* value = vestrano::get_key(key, entries, &length);
+    FUZZ_CHECK(value != nullptr);  // numbers are always written
+    out.append(char(key)).append(char(length)).append(reinterpret_cast<const char*>(value), length);
+  }
+  return out;
+}
+
+Exported importAndExport(const std::string& path) {
+  vestrano::Database db;
+  vestrano::UnitLink& unitLink = vestrano::UnitLink::getInstance();
+  FUZZ_CHECK(unitLink.importDb(QString::fromStdString(path), db));
+  FUZZ_CHECK(db.genProps && db.tpList && db.tpList->size() == 32);
+  Exported out;
+  out.encoded = vestrano::UnitLink::encodeProperties(*db.genProps, out.props);
+  out.tps = vestrano::UnitLink::encodeTransponders(*db.tpList);
+  FUZZ_CHECK(out.props.size() == 1024 && out.tps.size() == 1024);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unitlink::setTraceSink([](const char*) {});
+  harness();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Harness& h = harness();
+  vestrano::UnitLink& unitLink = vestrano::UnitLink::getInstance();
+
+  if (size != kFileSize && size != kShortFileSize) {
+    fuzz::writeFile(h.odd, data, size);
+    vestrano::Database db;
+    FUZZ_CHECK(!unitLink.importDb(QString::fromStdString(h.odd), db));
+    FUZZ_CHECK(!CUnitLink::getInstance().loadBinaryDB(h.odd));
+  }
+
+  std::vector<uint8_t> file(data, data + size);
+  if (size != kFileSize && size != kShortFileSize) file.resize(kFileSize, 0xFF);
+  fuzz::writeFile(h.image, file.data(), file.size());
+  const Exported first = importAndExport(h.image);
+  if (!first.encoded) return 0;
+
+  const QByteArray again = first.props + first.tps;
+  fuzz::writeFile(h.image, reinterpret_cast<const uint8_t*>(again.constData()), std::size_t(again.size()));
+  const Exported second = importAndExport(h.image);
+  FUZZ_CHECK(second.tps == first.tps);
+  if (second.encoded) FUZZ_CHECK(numberEntries(second.props) == numberEntries(first.props));
+  return 0;
+}
