@@ -17,11 +17,15 @@ namespace {
 
 constexpr std::size_t kMaxBase64 = 10240;
 
+// The simulated modem keeps every command it executed, so a new unit takes over now and then.
+constexpr unsigned kUploadsPerUnit = 256;
+
 struct Harness {
   fuzz::ScratchDir scratch;
   std::string path = scratch.path("upload.pem");
-  std::shared_ptr<sim::SimUnit> unit = sim::makeBootloaderUnit();
-  std::shared_ptr<sim::SimModem> modem = std::make_shared<sim::SimModem>();
+  std::shared_ptr<sim::SimUnit> unit;
+  std::shared_ptr<sim::SimModem> modem;
+  unsigned uploads = 0;
   int lastProgress = 0;
 };
 
@@ -61,26 +65,32 @@ const char* storeName(CertType type) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  unitlink::setTraceSink([](const char*) {});
-  Harness& h = harness();
+void useNewUnit(Harness& h) {
+  CUnitLink& link = CUnitLink::getInstance();
+  link.disconnect();
+  h.unit = sim::makeBootloaderUnit();
+  h.modem = std::make_shared<sim::SimModem>();
   h.unit->attach(h.modem);
   unitlink::setHidBackend(std::make_shared<sim::SimBackend>(h.unit));
   unitlink::setClock(h.unit->sharedClock());
-  CUnitLink& link = CUnitLink::getInstance();
-  link.setProgressCallback([](int value) { harness().lastProgress = value; });
   FUZZ_CHECK(link.connect(true));
   // The modem's SIM notice comes once after start-up; take it before any upload waits for "OK".
   std::string notice;
   FUZZ_CHECK(link.rcvATCmd(notice, 40));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unitlink::setTraceSink([](const char*) {});
+  CUnitLink::getInstance().setProgressCallback([](int value) { harness().lastProgress = value; });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Harness& h = harness();
   CUnitLink& link = CUnitLink::getInstance();
+  if (h.uploads++ % kUploadsPerUnit == 0) useNewUnit(h);
   fuzz::writeFile(h.path, data, size);
   h.unit->clearReports();
 
