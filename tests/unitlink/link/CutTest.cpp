@@ -298,6 +298,13 @@ TEST_F(CutTest, ConfigurationWriteCutAtEveryReport) {
               << "a valid trailer over a torn sector at " << copy.address;
         }
       }
+      // The second copy is written only after the first verified: one copy of each sector
+      // always survives whole.
+      for (std::size_t first : {0, 2}) {
+        EXPECT_TRUE(trailerValid(flash(copies[first].address, kSector)) ||
+                    trailerValid(flash(copies[first + 1].address, kSector)))
+            << "both copies of the sector at " << copies[first].address << " are damaged";
+      }
       // The firmware and its signature are not the configuration's to touch.
       EXPECT_EQ(flash(kFirmwareAddress, kFirmwareSize), signedFirmware(oldFirmware));
       replug();
