@@ -203,8 +203,8 @@ TEST_F(StressTest, TwoThreadsNeverInterleaveReports) {
       misplaced += report.command() != lastRequest;
     }
   }
-  std::printf("%d calls in two threads: %zu device accesses, %zu reports\n", 2 * kCallsPerThread, entries.size(),
-              reports.size());
+  std::printf("%d calls in two threads: %zu device accesses, %zu reports\n", 2 * kCallsPerThread,
+              entries.size(), reports.size());
   EXPECT_GT(replies, std::size_t(kCallsPerThread));
   EXPECT_EQ(misplaced, 0u) << "replies after another call's request";
 }
