@@ -103,6 +103,8 @@ const DecodeCase kDecodeCases[] = {
     {"WidthIs256", "%256tpnum", bytesOf({0xFF, 0x80, 0x11, 0}), 4, ""},
     {"HexTwoDigits", "\\x41", bytesOf({0x41, 0}), 2, ""},
     {"HexOneDigit", "\\x7", bytesOf({0x07, 0}), 2, ""},
+    {"HexLowerCase", "\\xab\\xcd\\xef", bytesOf({0xAB, 0xCD, 0xEF, 0}), 4, ""},
+    {"HexMixedCase", "\\xfA\\xe", bytesOf({0xFA, 0x0E, 0}), 3, ""},
     {"HexAtMostTwoDigits", "\\x4142", bytesOf({0x41, '4', '2', 0}), 4, ""},
     {"NotHexKeepsBackslash", "\\xZ", bytesOf({'\\', 'x', 'Z', 0}), 4, ""},
     {"BackslashAtEnd", "a\\x", bytesOf({'a', '\\', 'x', 0}), 4, ""},

@@ -213,18 +213,32 @@ TEST(ReadBounds, QuotedTextUpTo255Characters) {
 }
 
 TEST(ReadBounds, FullListRefusesEntriesAndKeepsTheTrailerFree) {
-  // Eight texts of 128 bytes take 1040 bytes: the eighth does not fit before byte 1020.
-  std::string file = "[MAIN]\n";
-  for (int i = 0; i < 8; ++i) file += "sname=\"" + std::string(127, static_cast<char>('a' + i)) + "\"\n";
-  file += "timezone=4\n";
-  TraceCapture trace;
-  Bytes image = parseText(file);
-  Bytes list = generalList(image);
-  EXPECT_EQ(list.size(), 7u * 130u + 3u);  // seven texts, then the small timezone entry
-  EXPECT_EQ(list[7 * 130], 0x0B);
-  EXPECT_EQ(image[list.size()], 0xFF);
-  for (std::size_t i = list.size(); i < 1024; ++i) ASSERT_EQ(image[i], 0xFF) << i;
-  EXPECT_NE(trace.text().find("ERROR : no room left for sname, line ignored !\n"), std::string::npos);
+  // Seven texts of 2 + 128 bytes fill 0..909; the last line's entry and its end mark must end
+  // before the trailer at 1020. An eighth text of 128 bytes would end at 1040.
+  struct Row {
+    std::string line;       // the line after the seven texts
+    std::size_t entrySize;  // 0: refused
+  };
+  const Row rows[] = {
+      {"sname=\"" + std::string(127, 'h') + "\"", 0},
+      {"timezone=4", 3},
+      {"sname=\"" + std::string(106, 'h') + "\"", 2 + 107},  // end mark on byte 1019
+      {"sname=\"" + std::string(107, 'h') + "\"", 0},        // end mark would be on byte 1020
+  };
+  for (const Row& row : rows) {
+    std::string file = "[MAIN]\n";
+    for (int i = 0; i < 7; ++i) file += "sname=\"" + std::string(127, static_cast<char>('a' + i)) + "\"\n";
+    file += row.line + "\n";
+    TraceCapture trace;
+    Bytes image = parseText(file);
+    Bytes list = generalList(image);
+    EXPECT_EQ(list.size(), 7u * 130u + row.entrySize) << row.line.size();
+    ASSERT_LT(list.size(), 1020u);
+    EXPECT_EQ(image[list.size()], 0xFF);
+    for (std::size_t i = list.size(); i < 1024; ++i) ASSERT_EQ(image[i], 0xFF) << i;
+    EXPECT_EQ(trace.text().find("ERROR : no room left for ") != std::string::npos, row.entrySize == 0)
+        << row.line.size();
+  }
 }
 
 TEST(ReadBounds, LongSectionNameIsCut) {

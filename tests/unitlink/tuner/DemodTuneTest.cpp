@@ -107,6 +107,7 @@ TEST_F(DemodTuneTest, TypicalTransponderGivesTheKnownWords) {
 }
 
 struct OffsetCase {
+  uint16_t frequencyMHz;
   uint16_t symbolRate;
   double pllMHz;
   double offsetKHz;
@@ -119,7 +120,7 @@ class CarrierOffsetTest : public TunerFixture, public ::testing::WithParamInterf
 
 TEST_P(CarrierOffsetTest, LowSymbolRatesTuneThreeMegahertzHighAndLookBack) {
   const OffsetCase& c = GetParam();
-  ASSERT_TRUE(tuneTo(1200, c.symbolRate));
+  ASSERT_TRUE(tuneTo(c.frequencyMHz, c.symbolRate));
   EXPECT_NEAR(demod->pllFrequencyMHz().value_or(0), c.pllMHz, 1e-9);
   EXPECT_NEAR(demod->carrierOffsetKHz(), c.offsetKHz, 1.0);
   EXPECT_EQ(demod->demodRegister(0x5F), c.reg5F);
@@ -127,11 +128,14 @@ TEST_P(CarrierOffsetTest, LowSymbolRatesTuneThreeMegahertzHighAndLookBack) {
   EXPECT_EQ(demod->tunerRegister(0x40), c.filterMHz);
 }
 
-// O = 2048 (0x0800) at 96 MHz; the filter never goes below 6 MHz.
+// O = 2048 (0x0800) at 96 MHz, 2114 (0x0842) at 93 MHz (960 MHz is a harmonic of 96), 1986
+// (0x07C2) at 99 MHz; the filter never goes below 6 MHz.
 INSTANTIATE_TEST_SUITE_P(Threshold, CarrierOffsetTest,
-                         ::testing::Values(OffsetCase{4999, 1203, 3000, 0x08, 0x00, 8},
-                                           OffsetCase{5000, 1200, 0, 0x00, 0x00, 6},
-                                           OffsetCase{1000, 1203, 3000, 0x08, 0x00, 6}));
+                         ::testing::Values(OffsetCase{1200, 4999, 1203, 3000, 0x08, 0x00, 8},
+                                           OffsetCase{1200, 5000, 1200, 0, 0x00, 0x00, 6},
+                                           OffsetCase{1200, 1000, 1203, 3000, 0x08, 0x00, 6},
+                                           OffsetCase{957, 4999, 960, 3000, 0x08, 0x42, 8},
+                                           OffsetCase{1039, 4999, 1042, 3000, 0x07, 0xC2, 8}));
 
 struct RangeCase {
   uint16_t symbolRate;

@@ -54,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         // a = 2 at 1750: 240 + 260, K = 800: (-999 + 800 - 500) / 10 = -69.
         LevelCase{"StageAHighBand", {2, 0, 0, 0, 0, 100}, 1750, -69},
         // d = 3: 296 + 297 + 295 = 888; (-186 + 1000 - 888) / 10 = -7.
-        LevelCase{"StageD", {0, 0, 0, 0x30, 0, 255}, 1200, -7}),
+        LevelCase{"StageD", {0, 0, 0, 0x30, 0, 255}, 1200, -7},
+        // Fields past the tables (b - 1 = 14, a = 15, d = 15) count each whole table once:
+        // G = 2927 + 3528 + 3496 = 9951 below 1350, 2771 + 3425 + 3496 = 9692 from 1750.
+        LevelCase{"PastTheTablesLowBand", {15, 15, 0, 0xF0, 0, 100}, 1200, -995},
+        LevelCase{"PastTheTablesHighBand", {15, 15, 0, 0xF0, 0, 100}, 1800, -989}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fields that count past a table are clamped to the whole table.

@@ -176,6 +176,7 @@ TEST(StringUtils, MultilineAndUnescape) {
   };
   const Case unescape[] = {
       {"\\x41", "A"},
+      {"\\xab\\xcd\\xef!", "\xAB\xCD\xEF!"},  // lower-case digits
       {"ab\\xA", "ab\\xA"},  // an escape in the last three characters stays as typed
       {"\\x0D\\x0A", "\r\n"},
       {"x\\x0Ay", "x\r\ny"},

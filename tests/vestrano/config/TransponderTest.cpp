@@ -184,6 +184,8 @@ TEST_F(TransponderTest, ThresholdBytes) {
       {12.3f, 123, 40.5f, 81}, {0.7f, 7, 0.5f, 1}, {25.5f, 255, 127.5f, 255},
       {30.0f, 44, 130.0f, 4},  // only the low 8 bits of the scaled number are kept
       {-1.0f, 0, -3.0f, 0},    // negative thresholds are stored as 0
+      // half steps: + 0.49 truncates them down where + 0.5 would round up
+      {1.45f, 14, 10.25f, 20}, {0.05f, 0, 0.25f, 0},
   };
   for (const Case& c : cases) {
     Transponder tp;

@@ -13,6 +13,17 @@
 #include "unitlink/link/Commands.h"
 #include "vestrano/core/UnitLink.h"
 
+// The unit's flash map as the layout writes it: the tests compare against these literals, not
+// against the wrapper's own constants.
+namespace layout {
+inline constexpr unsigned kGeneralCopy1 = 0xE000;
+inline constexpr unsigned kTranspondersCopy1 = 0xE400;
+inline constexpr unsigned kGeneralCopy2 = 0xE800;
+inline constexpr unsigned kTranspondersCopy2 = 0xEC00;
+inline constexpr unsigned kLogStart = 0x13000;
+inline constexpr unsigned kLogBytes = 49152;
+}  // namespace layout
+
 class CoreSimFixture : public ::testing::Test {
  protected:
   void SetUp() override { useUnit(sim::SimProfile{}); }

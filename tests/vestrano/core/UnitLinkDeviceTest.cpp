@@ -10,12 +10,25 @@ using namespace vestrano;
 
 namespace {
 
+// CRC-8/GSM-A written out bit by bit (polynomial 0x1D, initial 0, MSB first), independent of
+// the code under test; checked against the standard check value below.
+uint8_t referenceCrc8(const unsigned char* data, std::size_t count) {
+  unsigned crc = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? ((crc << 1) ^ 0x1D) & 0xFF : (crc << 1) & 0xFF;
+  }
+  return uint8_t(crc);
+}
+
+// | payload 0..1019 | 'O' 0x4F | 'K' 0x4B | CRC-8 of the payload | its complement |
 void expectTrailer(const std::vector<unsigned char>& sector) {
+  ASSERT_EQ(referenceCrc8(reinterpret_cast<const unsigned char*>("123456789"), 9), 0x37);
   ASSERT_EQ(sector.size(), 1024u);
-  EXPECT_EQ(sector[1020], 'O');
-  EXPECT_EQ(sector[1021], 'K');
-  EXPECT_EQ(sector[1022], ComputeCRC8(sector.data(), 1020));
-  EXPECT_EQ(sector[1023], uint8_t(~sector[1022]));
+  EXPECT_EQ(sector[1020], 0x4F);
+  EXPECT_EQ(sector[1021], 0x4B);
+  EXPECT_EQ(sector[1022], referenceCrc8(sector.data(), 1020));
+  EXPECT_EQ(sector[1023], uint8_t(~referenceCrc8(sector.data(), 1020)));
 }
 
 TransponderList sampleTransponders() {
@@ -43,15 +56,15 @@ TEST_F(UnitLinkDevice, PropertiesAreWrittenToBothCopiesWithTrailerAndReadFromCop
   ASSERT_TRUE(link.exportProperties(props, err));
   EXPECT_EQ(err, ERR_NONE);
 
-  const auto copy1 = flash(flash::kGeneral1);
-  EXPECT_EQ(copy1, flash(flash::kGeneral2));
+  const auto copy1 = flash(layout::kGeneralCopy1);
+  EXPECT_EQ(copy1, flash(layout::kGeneralCopy2));
   expectTrailer(copy1);
   QByteArray encoded;
   ASSERT_TRUE(UnitLink::encodeProperties(props, encoded));
   for (int i = 0; i < 1020; ++i) ASSERT_EQ(copy1[i], uint8_t(encoded[i])) << "byte " << i;
 
   // Reading takes copy 1 only: a different copy 2 changes nothing.
-  unit().flash().poke(flash::kGeneral2, std::vector<unsigned char>(1024, 0xFF));
+  unit().flash().poke(layout::kGeneralCopy2, std::vector<unsigned char>(1024, 0xFF));
   GenericProperties back;
   ASSERT_TRUE(link.importProperties(back));
   EXPECT_EQ(back.city_name(), "Lyon");
@@ -62,8 +75,8 @@ TEST_F(UnitLinkDevice, TranspondersAreWrittenToBothCopiesWithTrailer) {
   ASSERT_TRUE(link.connect(false));
   const TransponderList written = sampleTransponders();
   ASSERT_TRUE(link.exportTransponders(written));
-  const auto copy1 = flash(flash::kTransponders1);
-  EXPECT_EQ(copy1, flash(flash::kTransponders2));
+  const auto copy1 = flash(layout::kTranspondersCopy1);
+  EXPECT_EQ(copy1, flash(layout::kTranspondersCopy2));
   expectTrailer(copy1);
 
   TransponderList back;
@@ -79,8 +92,8 @@ TEST_F(UnitLinkDevice, TranspondersAreWrittenToBothCopiesWithTrailer) {
 TEST_F(UnitLinkDevice, RefusedImageIsErrorOneAndLeavesTheUnitUntouched) {
   ASSERT_TRUE(link.connect(false));
   unit().clearReports();
-  const auto before1 = flash(flash::kGeneral1);
-  const auto before2 = flash(flash::kGeneral2);
+  const auto before1 = flash(layout::kGeneralCopy1);
+  const auto before2 = flash(layout::kGeneralCopy2);
   GenericProperties props;
   props.set_keep_alive_message("alive %nosuchkey");
   UnitLinkErrors err = ERR_NONE;
@@ -88,26 +101,26 @@ TEST_F(UnitLinkDevice, RefusedImageIsErrorOneAndLeavesTheUnitUntouched) {
   EXPECT_EQ(err, ERR_WRONG_PARAMS);
   EXPECT_EQ(sent(unitlink::CmdErase), 0u);
   EXPECT_EQ(sent(unitlink::CmdProgram), 0u);
-  EXPECT_EQ(flash(flash::kGeneral1), before1);
-  EXPECT_EQ(flash(flash::kGeneral2), before2);
+  EXPECT_EQ(flash(layout::kGeneralCopy1), before1);
+  EXPECT_EQ(flash(layout::kGeneralCopy2), before2);
 }
 
 TEST_F(UnitLinkDevice, FailedFirstWriteIsErrorTwoAndSkipsTheSecondCopy) {
   ASSERT_TRUE(link.connect(false));
   const std::vector<unsigned char> pattern(1024, 0x5A);
-  unit().flash().poke(flash::kGeneral2, pattern);
-  unit().flash().poke(flash::kTransponders2, pattern);
-  unit().faults().failProgramStart = flash::kGeneral1;
-  unit().faults().failProgramEnd = flash::kGeneral1 + 0x800;  // both first copies
+  unit().flash().poke(layout::kGeneralCopy2, pattern);
+  unit().flash().poke(layout::kTranspondersCopy2, pattern);
+  unit().faults().failProgramStart = layout::kGeneralCopy1;
+  unit().faults().failProgramEnd = layout::kGeneralCopy1 + 0x800;  // both first copies
 
   GenericProperties props;
   UnitLinkErrors err = ERR_NONE;
   EXPECT_FALSE(link.exportProperties(props, err));
   EXPECT_EQ(err, ERR_WRITE_FAILED);
-  EXPECT_EQ(flash(flash::kGeneral2), pattern);
+  EXPECT_EQ(flash(layout::kGeneralCopy2), pattern);
 
   EXPECT_FALSE(link.exportTransponders(sampleTransponders()));
-  EXPECT_EQ(flash(flash::kTransponders2), pattern);
+  EXPECT_EQ(flash(layout::kTranspondersCopy2), pattern);
 }
 
 TEST_F(UnitLinkDevice, ReadsFailWhenNoUnitAnswers) {
@@ -218,11 +231,11 @@ TEST_F(UnitLinkDevice, ProgressIsBoundOnlyAroundTheLongOperations) {
   ASSERT_TRUE(link.clearLog());
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), 1000);
-  EXPECT_EQ(flash(flash::kLogAddress, flash::kLogSize), std::vector<unsigned char>(flash::kLogSize, 0xFF));
+  EXPECT_EQ(flash(layout::kLogStart, layout::kLogBytes), std::vector<unsigned char>(layout::kLogBytes, 0xFF));
 
   // Unbound again: a direct write through the library reports to nobody.
   progress.clear();
-  CUnitLink::getInstance().writeBinary(std::vector<unsigned char>(1024, 0x11), flash::kLogAddress);
+  CUnitLink::getInstance().writeBinary(std::vector<unsigned char>(1024, 0x11), layout::kLogStart);
   EXPECT_TRUE(progress.empty());
 
   // The log read binds it as well; an erased ring is a failed read with an empty list.

@@ -294,7 +294,7 @@ TEST_F(WorkerSim, LogIsReadDatedAndCleared) {
   worker->clearLog();
   ASSERT_TRUE(waitUntil([&] { return logs.size() == 3; }));
   EXPECT_TRUE(logs.at(2).at(0).value<QList<LogMsg>>().isEmpty());
-  EXPECT_EQ(flash(flash::kLogAddress, flash::kLogSize), std::vector<unsigned char>(flash::kLogSize, 0xFF));
+  EXPECT_EQ(flash(layout::kLogStart, layout::kLogBytes), std::vector<unsigned char>(layout::kLogBytes, 0xFF));
 }
 
 TEST_F(WorkerSim, ConfigurationThroughTheWorker) {
@@ -322,7 +322,7 @@ TEST_F(WorkerSim, ConfigurationThroughTheWorker) {
   EXPECT_TRUE(read[0].generalRead && read[0].transpondersRead);
   EXPECT_EQ(read[0].general.left(1020), general.left(1020));
   EXPECT_EQ(read[0].general.mid(1020, 2), "OK");
-  EXPECT_EQ(flash(flash::kTransponders2), flash(flash::kTransponders1));
+  EXPECT_EQ(flash(layout::kTranspondersCopy2), flash(layout::kTranspondersCopy1));
   EXPECT_TRUE(versions[0].connected);
   EXPECT_EQ(versions[0].firmware, "2.7");
   EXPECT_EQ(versions[0].bootloader, "1.4");
