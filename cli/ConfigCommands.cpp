@@ -73,9 +73,20 @@ int runRead(Context& ctx, const Args& args) {
   return ExitOk;
 }
 
+// A single-cable tuning word out of its frame's range is refused before the unit is touched.
+int checkFrames(Context& ctx, const Database& db) {
+  for (const Transponder& tp : transponders(db)) {
+    const QString limit = tp.frameLimitError();
+    if (inUse(tp) && !limit.isEmpty())
+      return ctx.fail(ExitUsage, "transponder " + std::to_string(tp.Index() + 1) + ": " + utf8(limit));
+  }
+  return ExitOk;
+}
+
 int runWrite(Context& ctx, const Args& args) {
   Database db;
   if (int rc = readConfigurationFile(ctx, args.positional()[0], db)) return rc;
+  if (int rc = checkFrames(ctx, db)) return rc;
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   UnitLinkErrors err = ERR_NONE;

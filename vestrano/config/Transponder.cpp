@@ -173,6 +173,37 @@ uint32_t Transponder::calcInterFreq() const {
   return static_cast<uint32_t>(m_transponder - oscillator);
 }
 
+int64_t Transponder::unicableIWord() const {
+  const int64_t interFrequency = static_cast<int32_t>(calcInterFreq());
+  const int64_t sum = int64_t{m_frequency} + interFrequency + 2;
+  return (sum >= 0 ? sum / 4 : (sum - 3) / 4) - 350;  // floor, as the shift of the standard
+}
+
+int64_t Transponder::unicableIIWord() const {
+  return int64_t{static_cast<int32_t>(calcInterFreq())} - kUnicableIIWordBase;
+}
+
+QString Transponder::frameLimitError() const {
+  if (m_dsqType == DsqType::Unicable_I) {
+    const int64_t word = unicableIWord();
+    if (word >= 0 && word <= kUnicableIMaxWord) return {};
+    return QStringLiteral("Unicable_I: the tuning word %1 (user band %2 MHz, IF %3 MHz) is outside 0..%4")
+        .arg(word)
+        .arg(m_frequency)
+        .arg(static_cast<int32_t>(calcInterFreq()))
+        .arg(kUnicableIMaxWord);
+  }
+  if (m_dsqType == DsqType::Unicable_II) {
+    const int64_t word = unicableIIWord();
+    if (word >= 0 && word <= kUnicableIIMaxWord) return {};
+    return QStringLiteral("Unicable_II: the intermediate frequency %1 MHz is outside %2..%3 MHz")
+        .arg(static_cast<int32_t>(calcInterFreq()))
+        .arg(kUnicableIIWordBase)
+        .arg(kUnicableIIWordBase + kUnicableIIMaxWord);
+  }
+  return {};
+}
+
 QString Transponder::tuneString() const {
   return QString::number(m_transponder) + QLatin1Char(' ') + memberName(m_polar);
 }
@@ -199,25 +230,31 @@ void Transponder::rebuildFrame(DsqType type) {
     case DsqType::Unicable_I: {
       // E0 00 5A b3 b4:  b3 = ub<<5 | SAT_B/D<<4 | H<<3 | high<<2 | T[9:8],  b4 = T[7:0]
       // T = ((ub frequency + IF + 2) >> 2) - 350, 10 bits
-      const auto sum = static_cast<uint16_t>(static_cast<uint32_t>(m_frequency) + calcInterFreq() + 2u);
-      const uint32_t tuningWord = ((sum >> 2) - 350u) & 0x3FF;
+      m_unicable = true;
+      if (!frameLimitError().isEmpty()) {
+        m_diseqBytes.clear();
+        break;
+      }
+      const auto tuningWord = static_cast<uint32_t>(unicableIWord());
       uint32_t bank = (static_cast<uint32_t>(m_ub) << 5) & 0xE0;
       if (m_transponder >= LOF_TRANS()) bank |= 0x04;
       if (m_polar == POLARIZATION::HORIZONTAL) bank |= 0x08;
       if (m_satPosition == SAT_POS::SAT_B || m_satPosition == SAT_POS::SAT_D) bank |= 0x10;
-      m_diseqBytes = {kFramingMaster, kAddressAny, kODU_ChannelChange, static_cast<uint8_t>(bank | (tuningWord >> 8)),
+      m_diseqBytes = {kFramingMaster, kAddressAny, kODU_ChannelChange,
+                      static_cast<uint8_t>(bank | (tuningWord >> 8)),
                       static_cast<uint8_t>(tuningWord & 0xFF)};
-      m_unicable = true;
       break;
     }
     case DsqType::Unicable_II: {
       // 70 b1 b2 port:  b1 = ub<<3 | T[10:8],  b2 = T[7:0],  T = IF - 100 (11 bits)
-      uint32_t tuningWord = calcInterFreq() - 100u;
-      if (tuningWord >= 2048) tuningWord -= 2038;
-      tuningWord &= 0x7FF;
+      m_unicable = true;
+      if (!frameLimitError().isEmpty()) {
+        m_diseqBytes.clear();
+        break;
+      }
+      const auto tuningWord = static_cast<uint32_t>(unicableIIWord());
       const auto b1 = static_cast<uint8_t>(((static_cast<uint32_t>(m_ub) << 3) | (tuningWord >> 8)) & 0xFF);
       m_diseqBytes = {kODU_ChannelChangeMulti, b1, static_cast<uint8_t>(tuningWord & 0xFF), getPort()};
-      m_unicable = true;
       break;
     }
   }

@@ -22,6 +22,11 @@ class Transponder {
   static constexpr uint16_t kCBandLof = 5150;         // C-band LNB oscillator, MHz
   static constexpr int kMaxFrequency = 20000;
   static constexpr std::size_t kMaxFrameBytes = 5;    // room in a tp_t record
+  // Single-cable tuning words: 10 bits in a Unicable_I frame, 11 bits (IF - 100) in a
+  // Unicable_II frame.
+  static constexpr int kUnicableIMaxWord = 1023;
+  static constexpr int kUnicableIIMaxWord = 2047;
+  static constexpr int kUnicableIIWordBase = 100;  // MHz
 
   // An unused entry at the given list position: name "", all numbers 0, VERTICAL, LOW, DVB_S1,
   // voltage off, NoDsq without frame, SAT_A, user band 0.
@@ -97,6 +102,10 @@ class Transponder {
   uint8_t getPort() const;
   // Intermediate frequency from the transponder frequency (unsigned, wraps below the oscillator).
   uint32_t calcInterFreq() const;
+  // Empty when the switching needs no tuning word or its word fits the frame; otherwise why
+  // not, naming the limit. A transponder in that state holds no frame (a wrapped word would
+  // make the switch tune another frequency).
+  QString frameLimitError() const;
   // "11953 HORIZONTAL"
   QString tuneString() const;
 
@@ -109,6 +118,9 @@ class Transponder {
   friend void importTranspondersSector(std::span<Transponder> list, std::span<const uint8_t> sector);
 
   void rebuildFrame(DsqType type);
+  // The tuning words as signed numbers, before any masking.
+  int64_t unicableIWord() const;
+  int64_t unicableIIWord() const;
 
   QString m_nickName;
   int m_frequency = 0;

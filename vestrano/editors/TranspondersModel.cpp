@@ -175,10 +175,19 @@ bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value,
   if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
   QVariant taken = value;
   if (checkEdit) taken = value.toInt() == Qt::Checked;
-  if (!store((*m_list)[index.row()], column, taken)) {
-    refuse(index.row(), column);
+  Transponder& tp = (*m_list)[index.row()];
+  Transponder edited = tp;
+  if (!store(edited, column, taken)) {
+    refuse(index.row(), column, {});
     return false;
   }
+  // A single-cable tuning word that does not fit its frame would switch to another frequency.
+  const QString limit = edited.frameLimitError();
+  if (!limit.isEmpty() && (tp.frameLimitError().isEmpty() || setsTuningWord(column))) {
+    refuse(index.row(), column, limit);
+    return false;
+  }
+  tp = std::move(edited);
   // A change can move other cells of the row (band, user band clamped by the type).
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), COLUMN_COUNT - 1));
   emit cellValueChanged(index.row(), column);
@@ -257,7 +266,13 @@ bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value
   }
 }
 
-void TranspondersModel::refuse(int row, int column) const {
+bool TranspondersModel::setsTuningWord(int column) {
+  return column == TRANSPONDER_INDEX || column == FREQUENCY_INDEX || column == DISEQTYPE_INDEX;
+}
+
+void TranspondersModel::refuse(int row, int column, const QString& reason) {
   std::printf("%s: column(%d) row(%d)\n", "grid", column, row);
+  if (!reason.isEmpty()) std::printf("%s\n", reason.toUtf8().constData());
   std::fflush(stdout);
+  emit valueRefused(row, column, reason);
 }

@@ -1,5 +1,6 @@
 // Table model of the transponder list: one row per transponder, the columns of the grid. Values
-// that do not convert for the bound property are refused with a console line.
+// that do not convert for the bound property, or that would put a single-cable tuning word out
+// of its frame's range, are refused with a console line and valueRefused.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -53,10 +54,14 @@ class TranspondersModel : public QAbstractTableModel {
  signals:
   // A value was taken into the model (the grid's cell-value-changed event).
   void cellValueChanged(int row, int column);
+  // A value was not taken; reason is empty when it did not convert for the column.
+  void valueRefused(int row, int column, const QString& reason);
 
  private:
   bool store(vestrano::Transponder& tp, int column, const QVariant& value);
-  void refuse(int row, int column) const;
+  // Columns that feed a single-cable tuning word.
+  static bool setsTuningWord(int column);
+  void refuse(int row, int column, const QString& reason);
 
   QList<vestrano::Transponder>* m_list = nullptr;
   QString m_thresholdHeader;

@@ -64,23 +64,54 @@ TEST_F(TransponderTest, DiseqcFrames) {
 }
 
 TEST_F(TransponderTest, UnicableFrames) {
-  Transponder one = make(11953, POLARIZATION::HORIZONTAL, SAT_POS::SAT_A, DsqType::Unicable_I, 1400);
-  one.setUB(3);
-  EXPECT_EQ(one.calcInterFreq(), 1353u);
-  EXPECT_EQ(one.diseqBytes(), (Frame{0xE0, 0x00, 0x5A, 0x4D, 0x52}));
-  EXPECT_TRUE(one.unicable());
-
-  Transponder two = make(10817, POLARIZATION::VERTICAL, SAT_POS::SAT_A, DsqType::Unicable_II, 1210);
-  two.setUB(1);
-  EXPECT_EQ(two.calcInterFreq(), 1067u);
-  EXPECT_EQ(two.diseqBytes(), (Frame{0x70, 0x03, 0xC7, 0x00}));
-  EXPECT_TRUE(two.unicable());
+  // Tuning words: Unicable_I T = ((UB frequency + IF + 2) >> 2) - 350 in 0..1023, Unicable_II
+  // T = IF - 100 in 0..2047. A word outside its range gives no frame and a reason naming the limit.
+  struct Case {
+    DsqType type;
+    int real;
+    POLARIZATION pol;
+    int lband;
+    uint8_t ub;
+    Frame frame;        // empty: refused
+    const char* limit;  // part of the reason, "" when the word fits
+  };
+  const auto H = POLARIZATION::HORIZONTAL, V = POLARIZATION::VERTICAL;
+  const Case cases[] = {
+      {DsqType::Unicable_I, 11953, H, 1400, 3, {0xE0, 0x00, 0x5A, 0x4D, 0x52}, ""},  // IF 1353, T 338
+      {DsqType::Unicable_II, 10817, V, 1210, 1, {0x70, 0x03, 0xC7, 0x00}, ""},       // IF 1067, T 967
+      // EN 50494 edges: T = 1023 and 1024, T = 0 and -1
+      {DsqType::Unicable_I, 11953, H, 4140, 1, {0xE0, 0x00, 0x5A, 0x0F, 0xFF}, ""},
+      {DsqType::Unicable_I, 11953, H, 4141, 1, {}, "1024 (user band 4141 MHz, IF 1353 MHz)"},
+      {DsqType::Unicable_I, 11953, H, 45, 1, {0xE0, 0x00, 0x5A, 0x0C, 0x00}, ""},
+      {DsqType::Unicable_I, 11953, H, 44, 1, {}, "word -1 (user band 44 MHz"},
+      {DsqType::Unicable_I, 12750, H, 3344, 1, {}, "outside 0..1023"},  // would wrap to 0
+      // EN 50607 edges: IF 2147 and 2148 (the top of the universal band), IF 100 and 99
+      {DsqType::Unicable_II, 12747, V, 1210, 1, {0x70, 0x07, 0xFF, 0x01}, ""},
+      {DsqType::Unicable_II, 12748, V, 1210, 1, {}, "frequency 2148 MHz is outside 100..2147 MHz"},
+      {DsqType::Unicable_II, 9850, V, 1210, 1, {0x70, 0x00, 0x00, 0x00}, ""},
+      {DsqType::Unicable_II, 9849, V, 1210, 1, {}, "frequency 99 MHz is outside 100..2147 MHz"},
+  };
+  for (const Case& c : cases) {
+    Transponder tp = make(c.real, c.pol, SAT_POS::SAT_A, c.type, c.lband);
+    tp.setUB(c.ub);
+    const QString limit = tp.frameLimitError();
+    EXPECT_EQ(tp.diseqBytes(), c.frame) << c.real << " " << c.lband;
+    EXPECT_TRUE(tp.unicable());
+    if (*c.limit == '\0')
+      EXPECT_TRUE(limit.isEmpty()) << limit.toStdString();
+    else
+      EXPECT_TRUE(limit.contains(QLatin1String(c.limit))) << limit.toStdString();
+    std::array<uint8_t, 5> record{};
+    EXPECT_EQ(tp.getDiseqBytes(record.data(), record.size()), int(c.frame.size()));
+  }
 
   // Switching back to no switching drops the frame and the user band.
+  Transponder two = make(10817, POLARIZATION::VERTICAL, SAT_POS::SAT_A, DsqType::Unicable_II, 1210);
   two.setDiseqType(DsqType::NoDsq);
   EXPECT_TRUE(two.diseqBytes().empty());
   EXPECT_FALSE(two.unicable());
   EXPECT_EQ(two.UB(), 0);
+  EXPECT_TRUE(two.frameLimitError().isEmpty());
 }
 
 TEST_F(TransponderTest, BandSwitchAt11700UsesHighOscillatorButLowBand) {

@@ -141,6 +141,49 @@ class EditorsTest : public QObject {
     QCOMPARE(changed.count(), 0);
   }
 
+  // The grid takes the last value whose single-cable tuning word fits and refuses the first
+  // that does not, with the reason; the row keeps its frame.
+  void tuningWordsOutOfRangeAreRefused_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("limit");  // empty: taken
+    const int real = TranspondersModel::TRANSPONDER_INDEX, ub = TranspondersModel::FREQUENCY_INDEX;
+    const int one = int(DsqType::Unicable_I), two = int(DsqType::Unicable_II);
+    QTest::newRow("Unicable_II IF 2147") << two << real << "12747"
+                                         << "";
+    QTest::newRow("Unicable_II IF 2148") << two << real << "12748"
+                                         << "outside 100..2147 MHz";
+    QTest::newRow("Unicable_I T 1023") << one << ub << "4140"
+                                       << "";
+    QTest::newRow("Unicable_I T 1024") << one << ub << "4141"
+                                       << "outside 0..1023";
+  }
+  void tuningWordsOutOfRangeAreRefused() {
+    QFETCH(int, type);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, limit);
+    QList<Transponder> list{Transponder(0)};
+    list[0].setFrequency(1400);
+    list[0].setRealFrequency(11953);
+    list[0].setPolarization(vestrano::POLARIZATION::HORIZONTAL);
+    list[0].setDiseqType(DsqType(type));
+    const auto frame = list[0].diseqBytes();
+    TranspondersModel model;
+    model.setTransponders(&list);
+    QSignalSpy refused(&model, &TranspondersModel::valueRefused);
+    QCOMPARE(model.setData(model.index(0, column), text, Qt::EditRole), limit.isEmpty());
+    if (limit.isEmpty()) {
+      QCOMPARE(model.index(0, column).data().toString(), text);
+      QCOMPARE(int(list[0].diseqBytes().size()), type == int(DsqType::Unicable_I) ? 5 : 4);
+      return;
+    }
+    QCOMPARE(refused.count(), 1);
+    QVERIFY2(refused.at(0).at(2).toString().contains(limit), qPrintable(refused.at(0).at(2).toString()));
+    QVERIFY(list[0].diseqBytes() == frame);
+  }
+
   void thresholdsInRangeAreTaken() {
     QList<Transponder> list{Transponder(0)};
     TranspondersModel model;
