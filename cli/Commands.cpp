@@ -6,7 +6,7 @@ const std::vector<Command>& allCommands() {
   static const std::vector<Command> table = [] {
     std::vector<Command> all;
     for (auto group : {infoCommands, configCommands, logCommands, programCommands, testCommands, simCommands,
-                       modemCommands, unitCommands}) {
+                       modemCommands, unitCommands, docCommands}) {
       auto commands = group();
       all.insert(all.end(), commands.begin(), commands.end());
     }

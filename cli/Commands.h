@@ -30,6 +30,7 @@ std::vector<Command> testCommands();
 std::vector<Command> simCommands();
 std::vector<Command> modemCommands();
 std::vector<Command> unitCommands();
+std::vector<Command> docCommands();  // completion, manual
 
 // Every command, in the order of the help text.
 const std::vector<Command>& allCommands();

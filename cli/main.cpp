@@ -5,62 +5,16 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Help.h"
 #include "Session.h"
 
 namespace unitctl {
 namespace {
 
-constexpr const char* kVersion = "1.0.0";
-
-const char* const kGlobalHelp =
-    "Global options (anywhere before --):\n"
-    "  --simulate        talk to the simulated demo unit instead of USB\n"
-    "  --simulate-reset  start the simulated unit over (implies --simulate)\n"
-    "  --json            machine-readable output\n"
-    "  --verbose         show the device library's trace lines on the error output\n"
-    "  -h, --help        help; after a command, help on that command\n"
-    "  --version         show the version\n"
-    "\n"
-    "PINs and PUKs are read from UNITCTL_PIN, UNITCTL_PUK and UNITCTL_NEW_PIN, or asked on the\n"
-    "terminal without echo; never from the command line.\n"
-    "Exit codes: 0 done, 1 the unit refused or failed, 2 bad usage or input, 3 no unit found.\n";
-
-std::string usageLine(const Command& c) {
-  std::string line = "unitctl";
-  for (const auto& w : c.words) line += " " + w;
-  if (!c.synopsis.empty()) line += " " + c.synopsis;
-  return line;
-}
-
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
   return text;
-}
-
-void printOverview(std::ostream& out, const std::vector<std::string>& group) {
-  out << "Usage: unitctl [--simulate] <command> [options]\n\nCommands:\n";
-  std::vector<std::pair<std::string, std::string>> rows;
-  std::size_t width = 0;
-  for (const Command& c : allCommands()) {
-    if (!std::equal(group.begin(), group.end(), c.words.begin(),
-                    c.words.begin() + long(std::min(group.size(), c.words.size()))))
-      continue;
-    std::string left = joined(c.words) + (c.synopsis.empty() ? "" : " " + c.synopsis);
-    width = std::max(width, left.size());
-    rows.emplace_back(left, c.summary);
-  }
-  for (const auto& [left, summary] : rows)
-    out << "  " << left << std::string(width + 2 - left.size(), ' ') << summary << '\n';
-  out << '\n' << kGlobalHelp;
-}
-
-void printCommandHelp(std::ostream& out, const Command& c) {
-  out << "Usage: " << usageLine(c) << "\n\n" << c.summary << '\n';
-  if (!c.details.empty()) out << '\n' << c.details;
-  out << "\nOptions: -h, --help";
-  for (const auto& o : c.options) out << ", --" << o.name << (o.takesValue ? " VALUE" : "");
-  out << "\nGlobal options: --simulate, --simulate-reset, --json, --verbose (see unitctl --help)\n";
 }
 
 // The entry whose words begin the command line, the longest one first ("log clear" over "log").
@@ -97,7 +51,7 @@ int run(int argc, char** argv) {
     else if (arg == "--verbose")
       options.verbose = true;
     else if (arg == "--version") {
-      std::cout << "unitctl " << kVersion << '\n';
+      std::cout << "unitctl " << version() << '\n';
       return ExitOk;
     } else {
       if (arg == "--") optionsEnded = true;

@@ -2,6 +2,7 @@
 // formats, help and exit codes.
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <sstream>
 
 #include "UnitctlRunner.h"
@@ -236,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--simulate", "config", "write", "/nonexistent/site.bin"},
                  2,
                  "cannot open"},
+        ExitCase{"TuningWordOutOfRange",
+                 {"--simulate", "config", "write", TEST_DATA_DIR "/cli/unicable-top-of-band.txt"},
+                 2,
+                 "transponder 1: Unicable_II: the intermediate frequency 2148 MHz is outside 100..2147 MHz"},
         ExitCase{"MissingHex", {"--simulate", "firmware", "/nonexistent/fw.hex"}, 2, "cannot open"},
         ExitCase{"BadTuneArgs", {"--simulate", "tune", "11953", "X", "27500", "S1"}, 2, "POL: H or V"},
         ExitCase{"BadTestJob", {"--simulate", "test", "coffee"}, 2, "unknown test job 'coffee'"},
@@ -255,9 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "set UNITCTL_PIN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every line of a help text fits an 80-column terminal.
+void expectFitsEightyColumns(const std::string& text, const std::string& what) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << what << ": " << line;
+}
+
 TEST_F(UnitctlTest, HelpOnEveryCommand) {
   const Result overview = run({"--help"});
   ASSERT_EQ(overview.exitCode, 0);
+  expectFitsEightyColumns(overview.out, "unitctl --help");
+  EXPECT_EQ(run({"--version"}).out, std::string("unitctl ") + PROJECT_VERSION_TEXT + "\n");
   int commands = 0;
   std::istringstream lines(overview.out);
   for (std::string line; std::getline(lines, line);) {
@@ -276,9 +289,49 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     EXPECT_EQ(help.exitCode, 0) << name;
     EXPECT_EQ(help.out.rfind("Usage: unitctl " + name, 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Example: "), std::string::npos) << name;
+    expectFitsEightyColumns(help.out, name);
     ++commands;
   }
-  EXPECT_EQ(commands, 24);
+  EXPECT_EQ(commands, 26);
+}
+
+// The manual page and the completions come from the same command table as the help.
+TEST_F(UnitctlTest, ManualAndCompletionsListEveryCommand) {
+  const Result manual = run({"manual"});
+  ASSERT_EQ(manual.exitCode, 0) << manual.err;
+  EXPECT_EQ(manual.out.rfind(".TH UNITCTL 1 \"\" \"unitctl ", 0), 0u);
+  EXPECT_NE(manual.out.find("\\fBconfig set\\fR \\fINAME VALUE\\fR"), std::string::npos);
+  EXPECT_NE(manual.out.find(".B \\-\\-simulate\n"), std::string::npos);
+  for (const char* shell : {"bash", "zsh"}) {
+    const Result completion = run({"completion", shell});
+    ASSERT_EQ(completion.exitCode, 0) << shell;
+    EXPECT_NE(completion.out.find("\"config\") candidates"), std::string::npos) << shell;
+    EXPECT_NE(completion.out.find("export get read set show write"), std::string::npos) << shell;
+    EXPECT_NE(completion.out.find("--simulate-reset"), std::string::npos) << shell;
+  }
+  EXPECT_EQ(run({"completion", "fish"}).exitCode, 2);
+
+  // bash offers the words that may follow what is typed.
+  const Result bash = run({"completion", "bash"});
+  {
+    std::ofstream script(file("unitctl.bash"));
+    script << bash.out;
+  }
+  struct Typed {
+    const char* words;  // COMP_WORDS, the last one being completed
+    const char* offered;
+  };
+  const Typed rows[] = {
+      {"unitctl config s", "set show"},
+      {"unitctl log cl", "clear"},
+      {"unitctl config read --o", "--out"},
+      {"unitctl --simulate config export --f", "--format --from"},
+  };
+  for (const Typed& t : rows) {
+    const Result r = shell("bash -c 'source " + file("unitctl.bash").string() + "; COMP_WORDS=(" + t.words +
+                           "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _unitctl; echo ${COMPREPLY[@]}'");
+    EXPECT_EQ(r.out, std::string(t.offered) + "\n") << t.words;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,343 @@
+#include "Help.h"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace unitctl {
+namespace {
+
+constexpr std::size_t kWidth = 80;
+
+struct GlobalOption {
+  const char* names;
+  const char* help;
+};
+
+constexpr GlobalOption kGlobalOptions[] = {
+    {"--simulate", "talk to the simulated demo unit instead of USB"},
+    {"--simulate-reset", "start the simulated unit over (implies --simulate)"},
+    {"--json", "machine-readable output"},
+    {"--verbose", "show the device library's trace lines on the error output"},
+    {"-h, --help", "help; after a command, help on that command"},
+    {"--version", "show the version"},
+};
+
+constexpr const char* kSecretsNote =
+    "PINs and PUKs are read from UNITCTL_PIN, UNITCTL_PUK and UNITCTL_NEW_PIN, or asked on the terminal "
+    "without echo; never from the command line.";
+
+struct ExitStatus {
+  int code;
+  const char* meaning;
+};
+constexpr ExitStatus kExitStatus[] = {
+    {0, "done"}, {1, "the unit refused or failed"}, {2, "bad usage or input"}, {3, "no unit found"}};
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+// Words of text filled into lines of at most `width` columns; the first line starts at column
+// `first`, the others are indented to `indent`.
+std::string wrapped(const std::string& text, std::size_t first, std::size_t indent,
+                    std::size_t width = kWidth) {
+  std::istringstream words(text);
+  std::string out, word;
+  std::size_t column = first;
+  bool lineEmpty = true;
+  while (words >> word) {
+    if (!lineEmpty && column + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineEmpty = false;
+  }
+  return out;
+}
+
+// Preformatted help lines kept as written where they fit, refilled where they do not.
+std::string fitted(const std::string& text) {
+  std::istringstream lines(text);
+  std::string out, line;
+  while (std::getline(lines, line)) out += (line.size() <= kWidth ? line : wrapped(line, 0, 2)) + '\n';
+  return out;
+}
+
+std::string optionList(const Command& c) {
+  std::string list = "-h, --help";
+  for (const auto& o : c.options) list += std::string(", --") + o.name + (o.takesValue ? " VALUE" : "");
+  return list;
+}
+
+// roff text: backslashes, minus signs and a leading control character escaped.
+std::string roff(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '\\')
+      out += "\\e";
+    else if (ch == '-')
+      out += "\\-";
+    else
+      out += ch;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+// Help lines filled into paragraphs; examples on lines of their own.
+std::string roffLines(const std::string& text) {
+  std::istringstream lines(text);
+  std::string out, line;
+  while (std::getline(lines, line))
+    out += (line.rfind("Example:", 0) == 0 ? ".br\n" : "") + roff(line) + '\n';
+  return out + ".br\n";
+}
+
+// Words that may follow the command words typed so far, and each command's options.
+struct CompletionTable {
+  std::map<std::string, std::set<std::string>> next;  // "" -> first words, "config" -> read, ...
+  std::map<std::string, std::vector<std::string>> options;
+};
+
+CompletionTable completionTable() {
+  CompletionTable t;
+  for (const Command& c : allCommands()) {
+    std::string prefix;
+    for (const auto& w : c.words) {
+      t.next[prefix].insert(w);
+      prefix += (prefix.empty() ? "" : " ") + w;
+    }
+    auto& options = t.options[prefix];
+    options.push_back("--help");
+    for (const auto& o : c.options) options.push_back(std::string("--") + o.name);
+  }
+  return t;
+}
+
+std::string globalOptionWords() {
+  std::string words;
+  for (const auto& g : kGlobalOptions) {
+    std::istringstream names(g.names);
+    std::string name;
+    while (std::getline(names, name, ',')) {
+      name.erase(0, name.find_first_not_of(' '));
+      words += (words.empty() ? "" : " ") + name;
+    }
+  }
+  return words;
+}
+
+std::string spaced(const std::set<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+void printBash(std::ostream& out, const CompletionTable& t) {
+  out << "# bash completion for unitctl (generated from its command table)\n"
+         "_unitctl() {\n"
+         "  local cur=${COMP_WORDS[COMP_CWORD]} words=() i\n"
+         "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         "    [[ ${COMP_WORDS[i]} == -* ]] || words+=(\"${COMP_WORDS[i]}\")\n"
+         "  done\n"
+         "  local line=\"${words[*]}\" candidates=\"\"\n"
+         "  case \"$line\" in\n";
+  // Longest command first, so that "log clear ..." is not taken for "log ...".
+  std::vector<std::string> keys;
+  for (const auto& [key, _] : t.options) keys.push_back(key);
+  for (const auto& [key, _] : t.next) keys.push_back(key);
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (const auto& key : keys) {
+    std::string words;
+    if (auto n = t.next.find(key); n != t.next.end()) words = spaced(n->second);
+    if (auto o = t.options.find(key); o != t.options.end())
+      for (const auto& option : o->second) words += (words.empty() ? "" : " ") + option;
+    const bool exact = t.options.find(key) == t.options.end();  // a group alone
+    out << "    \"" << key << "\"" << (exact || key.empty() ? "" : "|\"" + key + " \"*") << ") candidates=\""
+        << words << "\" ;;\n";
+  }
+  out << "  esac\n"
+         "  COMPREPLY=($(compgen -W \"$candidates "
+      << globalOptionWords()
+      << "\" -- \"$cur\"))\n"
+         "}\n"
+         "complete -o default -F _unitctl unitctl\n";
+}
+
+void printZsh(std::ostream& out, const CompletionTable& t) {
+  out << "#compdef unitctl\n"
+         "# zsh completion for unitctl (generated from its command table)\n"
+         "local -a typed candidates\n"
+         "local w\n"
+         "for w in ${words[2,CURRENT-1]}; do [[ $w == -* ]] || typed+=($w); done\n"
+         "case \"${typed[*]}\" in\n";
+  std::vector<std::string> keys;
+  for (const auto& [key, _] : t.options) keys.push_back(key);
+  for (const auto& [key, _] : t.next) keys.push_back(key);
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (const auto& key : keys) {
+    std::string words;
+    if (auto n = t.next.find(key); n != t.next.end()) words = spaced(n->second);
+    if (auto o = t.options.find(key); o != t.options.end())
+      for (const auto& option : o->second) words += (words.empty() ? "" : " ") + option;
+    const bool exact = t.options.find(key) == t.options.end();
+    out << "  \"" << key << "\"" << (exact || key.empty() ? "" : "|\"" + key + " \"*") << ") candidates=("
+        << words << ") ;;\n";
+  }
+  out << "esac\n"
+         "candidates+=("
+      << globalOptionWords()
+      << ")\n"
+         "compadd -a candidates\n"
+         "_files\n";
+}
+
+int runCompletion(Context& ctx, const Args& args) {
+  if (!printCompletion(ctx.out, args.positional()[0]))
+    return ctx.fail(ExitUsage, "completion for bash or zsh, not " + args.positional()[0]);
+  ctx.out.flush();
+  return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+}
+
+int runManual(Context& ctx, const Args&) {
+  printManual(ctx.out);
+  ctx.out.flush();
+  return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+}
+
+}  // namespace
+
+const char* version() { return UNITCTL_VERSION; }
+
+std::string usageLine(const Command& c) {
+  std::string line = "unitctl";
+  for (const auto& w : c.words) line += " " + w;
+  if (!c.synopsis.empty()) line += " " + c.synopsis;
+  return line;
+}
+
+void printOverview(std::ostream& out, const std::vector<std::string>& group) {
+  out << "Usage: unitctl [--simulate] <command> [options]\n\nCommands:\n";
+  constexpr std::size_t kLongest = 30;  // longer entries put their summary on the next line
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::size_t width = 0;
+  for (const Command& c : allCommands()) {
+    if (!std::equal(group.begin(), group.end(), c.words.begin(),
+                    c.words.begin() + long(std::min(group.size(), c.words.size()))))
+      continue;
+    std::string left = joined(c.words) + (c.synopsis.empty() ? "" : " " + c.synopsis);
+    if (left.size() <= kLongest) width = std::max(width, left.size());
+    rows.emplace_back(left, c.summary);
+  }
+  const std::size_t column = 2 + width + 2;
+  for (const auto& [left, summary] : rows) {
+    out << "  " << left;
+    if (left.size() <= width)
+      out << std::string(width + 2 - left.size(), ' ');
+    else
+      out << '\n' << std::string(column, ' ');
+    out << wrapped(summary, column, column) << '\n';
+  }
+  out << "\nGlobal options (anywhere before --):\n";
+  for (const auto& g : kGlobalOptions) {
+    const std::string names = g.names;
+    out << "  " << names << std::string(18 - std::min<std::size_t>(names.size(), 16), ' ')
+        << wrapped(g.help, 20, 20) << '\n';
+  }
+  out << '\n' << wrapped(kSecretsNote, 0, 0) << '\n';
+  std::string codes = "Exit codes:";
+  for (const auto& e : kExitStatus) codes += " " + std::to_string(e.code) + " " + e.meaning + ",";
+  codes.back() = '.';
+  out << wrapped(codes, 0, 0) << '\n';
+}
+
+void printCommandHelp(std::ostream& out, const Command& c) {
+  out << "Usage: " << wrapped(usageLine(c), 7, 9) << "\n\n" << wrapped(c.summary, 0, 0) << '\n';
+  if (!c.details.empty()) out << '\n' << fitted(c.details);
+  out << '\n' << wrapped("Options: " + optionList(c), 0, 2) << '\n';
+  out << wrapped("Global options: --simulate, --simulate-reset, --json, --verbose (see unitctl --help)", 0, 2)
+      << '\n';
+}
+
+void printManual(std::ostream& out) {
+  out << ".TH UNITCTL 1 \"\" \"unitctl " << version() << "\" \"User Commands\"\n"
+      << ".SH NAME\n"
+         "unitctl \\- configure, test and service the Vestrano unit from the command line\n"
+         ".SH SYNOPSIS\n"
+         ".B unitctl\n"
+         "[\\fIglobal options\\fR] \\fIcommand\\fR [\\fIoptions\\fR] [\\fIarguments\\fR]\n"
+         ".SH DESCRIPTION\n"
+         "\\fBunitctl\\fR is the headless twin of \\fBvestrano\\fR(1): it reads and writes the unit's\n"
+         "configuration, reads and clears its event log, programs firmware and serial numbers,\n"
+         "runs the factory self-tests and talks to the modem, over USB or with a simulated unit.\n"
+         "Every command takes \\fB\\-\\-json\\fR for machine-readable output.\n"
+         ".SH COMMANDS\n";
+  for (const Command& c : allCommands()) {
+    out << ".TP\n\\fB" << roff(joined(c.words)) << "\\fR";
+    if (!c.synopsis.empty()) out << " \\fI" << roff(c.synopsis) << "\\fR";
+    out << '\n' << roff(c.summary) << ".\n";
+    if (!c.details.empty()) out << ".br\n" << roffLines(c.details);
+    out << "Options: " << roff(optionList(c)) << ".\n";
+  }
+  out << ".SH OPTIONS\n";
+  for (const auto& g : kGlobalOptions) out << ".TP\n.B " << roff(g.names) << '\n' << roff(g.help) << ".\n";
+  out << ".SH ENVIRONMENT\n"
+         ".TP\n.B UNITCTL_PIN\nthe SIM PIN, for the commands that need it.\n"
+         ".TP\n.B UNITCTL_PUK\nthe SIM PUK, for unlocking a blocked SIM.\n"
+         ".TP\n.B UNITCTL_NEW_PIN\na new SIM PIN, also the PIN stored in the configuration.\n"
+         ".PP\n"
+      << roff(kSecretsNote) << "\n.SH EXIT STATUS\n";
+  for (const auto& e : kExitStatus) out << ".TP\n.B " << e.code << '\n' << e.meaning << ".\n";
+  out << ".SH FILES\n"
+         ".TP\n.I /usr/lib/udev/rules.d/70\\-vestrano.rules\n"
+         "gives the logged-in user access to the unit's USB HID device.\n"
+         ".SH SEE ALSO\n"
+         "\\fBvestrano\\fR(1)\n";
+}
+
+bool printCompletion(std::ostream& out, const std::string& shell) {
+  if (shell == "bash")
+    printBash(out, completionTable());
+  else if (shell == "zsh")
+    printZsh(out, completionTable());
+  else
+    return false;
+  return true;
+}
+
+std::vector<Command> docCommands() {
+  return {
+      {{"completion"},
+       "bash|zsh",
+       "print the shell completion script",
+       "Example: source <(unitctl completion bash)\n",
+       {},
+       1,
+       1,
+       runCompletion},
+      {{"manual"},
+       "",
+       "print the manual page (roff)",
+       "Example: unitctl manual | man -l -\n",
+       {},
+       0,
+       0,
+       runManual},
+  };
+}
+
+}  // namespace unitctl
