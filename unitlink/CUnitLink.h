@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "unitlink/Export.h"
+#include "unitlink/Version.h"
 
 namespace Poco { class Mutex; }
 namespace unitlink { struct UnitDevice; class ProgressNotify; }

@@ -1,25 +1,88 @@
-// vestrano [--simulate [--simulate-reset]]: the desktop program; with --simulate it runs against
-// the demonstration unit of `unitctl --simulate` (the same state file) and offers a "Simulator"
-// menu to plug and unplug it.
+// vestrano [--simulate [--simulate-reset]] [--verbose] [FILE]: the desktop program; with --simulate
+// it runs against the demonstration unit of `unitctl --simulate` (the same state file) and offers
+// a "Simulator" menu to plug and unplug it. FILE (.bin or .txt) is opened at start.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStringList>
-
+#include <QUrl>
 #include <cstdio>
 #include <optional>
 
 #include "MainFormImpl.h"
 #include "SimulatedDevice.h"
 #include "sim/SimUnit.h"
+#include "unitlink/Platform.h"
 #include "vestrano/core/DeviceWatcher.h"
 
+namespace {
+
+struct Options {
+  bool simulate = false;
+  bool reset = false;
+  bool verbose = false;
+  QString file;
+};
+
+void describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral("Configure, test and service the Vestrano unit."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(
+      {QStringLiteral("simulate"), QStringLiteral("Run against the simulated demo unit instead of USB.")});
+  parser.addOption({QStringLiteral("simulate-reset"),
+                    QStringLiteral("Start the simulated unit over (implies --simulate).")});
+  parser.addOption({QStringLiteral("verbose"),
+                    QStringLiteral("Show the device library's trace lines on the standard output.")});
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("Configuration file to open (.bin or .txt)."),
+                               QStringLiteral("[file]"));
+}
+
+Options optionsFrom(const QCommandLineParser& parser) {
+  Options o;
+  o.reset = parser.isSet(QStringLiteral("simulate-reset"));
+  o.simulate = o.reset || parser.isSet(QStringLiteral("simulate"));
+  o.verbose = parser.isSet(QStringLiteral("verbose"));
+  if (!parser.positionalArguments().isEmpty()) o.file = parser.positionalArguments().constFirst();
+  return o;
+}
+
+// --help and --version answer before any window exists, so they work without a display.
+std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
+  QCoreApplication core(argc, argv);
+  QCommandLineParser parser;
+  describe(parser);
+  parser.parse(QCoreApplication::arguments());  // the window toolkit's own options are checked later
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    std::printf("vestrano %s\n", VESTRANO_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName(QStringLiteral("Vestrano"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Vestrano"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VESTRANO_VERSION));
+  if (const auto exitCode = answeredWithoutWindow(argc, argv)) return *exitCode;
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vestrano"));
-  QApplication::setOrganizationName(QStringLiteral("Vestrano"));
-  QApplication::setApplicationVersion(QStringLiteral(VESTRANO_VERSION));
-  const bool reset = app.arguments().contains(QStringLiteral("--simulate-reset"));
-  const bool simulate = reset || app.arguments().contains(QStringLiteral("--simulate"));
+  QCommandLineParser parser;
+  describe(parser);
+  parser.process(app);  // unknown options: a message and exit code 1
+  const Options options = optionsFrom(parser);
+  const bool reset = options.reset;
+  const bool simulate = options.simulate;
+  // The library's trace (modem traffic among it) stays off the standard output unless asked.
+  if (!options.verbose) unitlink::setTraceSink([](const char*) {});
 
   std::optional<sim::demo::DemoUnit> demo;
   std::shared_ptr<sim::SimUnit> unit;
@@ -62,6 +125,12 @@ int main(int argc, char* argv[]) {
     }
 
     window.show();
+    if (!options.file.isEmpty() && !window.MainForm_DragDrop({QUrl::fromLocalFile(options.file)})) {
+      std::fprintf(stderr, "vestrano: cannot open %s\n", qPrintable(options.file));
+      QMessageBox::critical(
+          &window, QStringLiteral("Error"),
+          QStringLiteral("Cannot open %1: not a configuration file (.bin or .txt).").arg(options.file));
+    }
     result = app.exec();
   }
   // The window has stopped the worker: the unit is idle and its state can be kept.
