@@ -63,6 +63,15 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
     std::printf("vestrano %s\n", VESTRANO_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // The toolkit's options have one dash; an unknown "--" option is a mistake of ours to report.
+  for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+    if (arg == QLatin1String("--")) break;
+    const QString name = arg.mid(2).section(QLatin1Char('='), 0, 0);
+    if (arg.startsWith(QLatin1String("--")) && parser.unknownOptionNames().contains(name)) {
+      std::fprintf(stderr, "vestrano: unknown option '%s' (see vestrano --help)\n", qPrintable(arg));
+      return 1;
+    }
+  }
   return std::nullopt;
 }
 
