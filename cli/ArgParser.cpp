@@ -1,6 +1,7 @@
 #include "ArgParser.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace unitctl {
 
@@ -64,6 +65,14 @@ bool Args::parse(std::span<const std::string> words, std::span<const OptionSpec>
     }
   }
   return true;
+}
+
+std::optional<long long> parseInteger(const std::string& text, long long low, long long high) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+  return value;
 }
 
 std::optional<std::string> Args::value(const std::string& name) const {

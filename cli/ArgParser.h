@@ -30,4 +30,8 @@ class Args {
   std::vector<std::string> m_positional;
 };
 
+// A whole decimal integer within [low, high]: digits with an optional leading "-", nothing before
+// or after, no overflow. Every number unitctl takes from its command line goes through this.
+std::optional<long long> parseInteger(const std::string& text, long long low, long long high);
+
 }  // namespace unitctl

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <span>
@@ -13,7 +14,7 @@
 #include "Output.h"
 #include "Secrets.h"
 #include "Session.h"
-#include "vestrano/core/AtomicFile.h"
+#include "unitlink/codecs/AtomicFile.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -40,14 +41,29 @@ bool encodeFile(Database& db, const char* extension, QByteArray& bytes) {
   return true;
 }
 
-int deliver(Context& ctx, const std::string& target, const QByteArray& bytes) {
+// A file holding the SIM PIN is readable by its owner only.
+unitlink::codecs::NewFileAccess accessFor(const Database& db) {
+  return db.genProps && !db.genProps->PIN().isEmpty() ? unitlink::codecs::NewFileAccess::OwnerOnly
+                                                      : unitlink::codecs::NewFileAccess::Default;
+}
+
+int deliver(Context& ctx, const std::string& target, const QByteArray& bytes, const Database& db) {
   if (target == "-") {
-    std::cout.write(bytes.constData(), bytes.size());
-    std::cout.flush();
-    return std::cout ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+    ctx.out.write(bytes.constData(), bytes.size());
+    ctx.out.flush();
+    return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
   }
-  if (!saveFileAtomically(fromUtf8(target), bytes)) return ctx.fail(ExitFailed, "cannot write " + target);
+  if (!unitlink::codecs::writeFileAtomically(target, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                             accessFor(db)))
+    return ctx.fail(ExitFailed, unitlink::codecs::writeFailure(target, errno));
   return ExitOk;
+}
+
+// A write cut midway can leave the new general sector beside the old transponder sector (or one
+// copy new and one old), each valid on its own: the user must know to write again.
+int writeFailure(Context& ctx, UnitLinkErrors err) {
+  if (err == ERR_WRITE_FAILED) return ctx.fail(ExitFailed, utf8(partialWriteMessage().replace(u'\n', u' ')));
+  return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
 }
 
 int encodeFailure(Context& ctx, const Database& db) {
@@ -57,17 +73,17 @@ int encodeFailure(Context& ctx, const Database& db) {
 
 int runRead(Context& ctx, const Args& args) {
   const auto out = args.value("out");
-  if (out && UnitLink::checkExtension(fromUtf8(*out)) == UnitLink::FileKind::None)
+  if (out && UnitLink::checkExtension(*out) == UnitLink::FileKind::None)
     return ctx.fail(ExitUsage, *out + ": name the file .bin or .txt");
   Database db;
   if (int rc = readUnitConfiguration(ctx, db)) return rc;
   if (!out) {
     QByteArray text;
     if (!encodeFile(db, "txt", text)) return encodeFailure(ctx, db);
-    return deliver(ctx, "-", text);
+    return deliver(ctx, "-", text, db);
   }
-  if (!UnitLink::getInstance().exportDb(fromUtf8(*out), db))
-    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out)
+  if (!UnitLink::getInstance().exportDb(*out, db))
+    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out + ": " + utf8(db.failure))
                                             : encodeFailure(ctx, db);
   ctx.err << "Configuration saved in " << *out << '\n';
   return ExitOk;
@@ -90,9 +106,8 @@ int runWrite(Context& ctx, const Args& args) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(*db.genProps, err))
-    return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
-  if (!link.exportTransponders(*db.tpList)) return ctx.fail(ExitFailed, utf8(errorMessage(ERR_WRITE_FAILED)));
+  if (!link.exportProperties(*db.genProps, err)) return writeFailure(ctx, err);
+  if (!link.exportTransponders(*db.tpList)) return writeFailure(ctx, ERR_WRITE_FAILED);
   ctx.err << "Configuration written to the unit. Disconnect the unit to test the changes.\n";
   return ExitOk;
 }
@@ -107,9 +122,7 @@ int runShow(Context& ctx, const Args& args) {
       QJsonObject o{{"name", info->name},
                     {"category", info->category},
                     {"displayName", QString::fromStdString(visibleName(*info))},
-                    {"value", std::string(info->name) == "PIN"
-                                  ? QJsonValue(QString::fromStdString(propertyText(props, *info, true)))
-                                  : propertyJson(props, *info)}};
+                    {"value", maskedJson(props, *info)}};
       if (info->description[0] != '\0') o["description"] = QString::fromUtf8(info->description);
       list.append(o);
     }
@@ -193,7 +206,9 @@ int runSet(Context& ctx, const Args& args) {
   {
     GenericProperties probe;  // the value is checked before the unit is touched
     if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
-      return ctx.fail(ExitUsage, "'" + utf8(value) + "' is not a valid value for " + name);
+      return ctx.fail(ExitUsage, (name == "PIN" ? std::string("the value") : "'" + utf8(value) + "'") +
+                                     " is not a valid value for " + name + " (" + utf8(allowedValues(*info)) +
+                                     ")");
   }
   if (int rc = ctx.session.connect()) return rc;
   GenericProperties props;
@@ -201,10 +216,9 @@ int runSet(Context& ctx, const Args& args) {
     return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
   setPropertyText(props, QAnyStringView(QString::fromStdString(name)), value);
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(props, err))
-    return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
+  if (!link.exportProperties(props, err)) return writeFailure(ctx, err);
   if (ctx.options.json)
-    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", propertyJson(props, *info)}});
+    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", maskedJson(props, *info)}});
   else
     ctx.err << name << " = " << propertyText(props, *info, true) << " (written to the unit)\n";
   return ExitOk;
@@ -224,7 +238,7 @@ int runExport(Context& ctx, const Args& args) {
   } else if (!encodeFile(db, format.c_str(), bytes)) {
     return encodeFailure(ctx, db);
   }
-  return deliver(ctx, args.positional()[0], bytes);
+  return deliver(ctx, args.positional()[0], bytes, db);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ConfigSource.h"
 
-#include <QFileInfo>
 #include <span>
 
 #include "Output.h"
@@ -30,14 +29,20 @@ int readUnitConfiguration(Context& ctx, Database& db) {
 }
 
 int readConfigurationFile(Context& ctx, const std::string& path, Database& db) {
-  const QString name = fromUtf8(path);
-  if (!QFileInfo(name).isFile()) return ctx.fail(ExitUsage, "cannot open " + path);
-  if (UnitLink::checkExtension(name) == UnitLink::FileKind::None)
+  // The name goes to the file system as given (bytes passed through, whatever their encoding).
+  if (UnitLink::checkExtension(path) == UnitLink::FileKind::None)
     return ctx.fail(ExitUsage, path + ": a configuration file is named .bin or .txt");
-  if (!UnitLink::getInstance().importDb(name, db))
-    return ctx.fail(
-        ExitUsage,
-        path + ": not a configuration (a .bin has 2048 or 1024 bytes; a .txt is a text configuration)");
+  if (!UnitLink::getInstance().importDb(path, db))
+    return ctx.fail(ExitUsage, path + ": " + utf8(db.failure) + "; nothing was used");
+  if (db.ignoredLines > 0) {
+    ctx.err << "unitctl: " << path << ": " << db.ignoredLines << (db.ignoredLines == 1 ? " line" : " lines")
+            << " ignored" << (ctx.options.verbose ? "" : "; --verbose shows them") << '\n';
+    if (ctx.options.verbose) {
+      for (const QString& note : db.ignoredLineNotes) ctx.err << "unitctl:   " << utf8(note) << '\n';
+      if (db.ignoredLineNotes.size() < db.ignoredLines)
+        ctx.err << "unitctl:   (" << db.ignoredLines - db.ignoredLineNotes.size() << " more)\n";
+    }
+  }
   return ExitOk;
 }
 

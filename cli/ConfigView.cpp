@@ -78,6 +78,11 @@ QJsonValue propertyJson(const GenericProperties& props, const PropertyInfo& info
   }
 }
 
+QJsonValue maskedJson(const GenericProperties& props, const PropertyInfo& info) {
+  if (std::string(info.name) == "PIN") return QString::fromStdString(propertyText(props, info, true));
+  return propertyJson(props, info);
+}
+
 QJsonObject propertiesJson(const GenericProperties& props) {
   QJsonObject o;
   for (const PropertyInfo& info : propertyTable())

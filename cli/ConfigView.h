@@ -23,6 +23,8 @@ std::string visibleName(const vestrano::PropertyInfo& info);
 std::string propertyText(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info,
                          bool maskPin);
 QJsonValue propertyJson(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info);
+// The same with the SIM PIN masked, for every output but the ones that exist to give it.
+QJsonValue maskedJson(const vestrano::GenericProperties& props, const vestrano::PropertyInfo& info);
 // Every parameter by name.
 QJsonObject propertiesJson(const vestrano::GenericProperties& props);
 

@@ -45,9 +45,9 @@ int runSms(Context& ctx, const Args& args) {
 int runAt(Context& ctx, const Args& args) {
   int polls = 20;
   if (const auto wait = args.value("wait")) {
-    polls = std::atoi(wait->c_str());
-    if (wait->empty() || wait->find_first_not_of("0123456789") != std::string::npos || polls > 600)
-      return ctx.fail(ExitUsage, "--wait takes 0..600 (tenths of a second without traffic)");
+    const auto value = parseInteger(*wait, 0, 600);
+    if (!value) return ctx.fail(ExitUsage, "--wait takes 0..600 (tenths of a second without traffic)");
+    polls = int(*value);
   }
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();

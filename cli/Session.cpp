@@ -36,9 +36,23 @@ std::optional<std::string> findUnitNode() {
 
 Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(options), m_err(err) {
   routeTrace(options.verbose, err);
-  if (!options.simulate) return;
-  m_demo = std::make_unique<sim::demo::DemoUnit>(
-      sim::demo::openDemoUnit(sim::demo::defaultStateFile(), options.reset));
+}
+
+int Session::start() {
+  if (!m_options.simulate) return ExitOk;
+  const auto file = sim::demo::defaultStateFile();
+  m_lock = std::make_unique<sim::demo::StateLock>(file);
+  if (!m_lock->ok()) {
+    m_err << "unitctl: the simulated unit cannot be used: " << m_lock->error() << '\n';
+    return ExitFailed;
+  }
+  std::string error;
+  auto demo = sim::demo::openDemoUnit(file, m_options.reset, error);
+  if (!demo) {
+    m_err << "unitctl: the simulated unit cannot be used: " << error << '\n';
+    return ExitFailed;
+  }
+  m_demo = std::make_unique<sim::demo::DemoUnit>(std::move(*demo));
   switch (m_demo->origin) {
     case sim::demo::StateOrigin::Loaded:
       break;
@@ -49,21 +63,31 @@ Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(op
       m_err << "unitctl: the simulated unit starts over (" << m_demo->stateFile.string() << ")\n";
       break;
     case sim::demo::StateOrigin::Recreated:
-      m_err << "unitctl: " << m_demo->stateFile.string()
-            << " was unreadable; a fresh simulated unit replaced it\n";
+      m_err << "unitctl: " << m_demo->stateFile.string() << " was unreadable"
+            << (m_demo->damagedCopy.empty() ? std::string() : " (kept as " + m_demo->damagedCopy.string() + ")")
+            << "; a fresh simulated unit replaced it\n";
       break;
   }
   sim::demo::attachLibrary(*m_demo);
+  return ExitOk;
+}
+
+int Session::finish() {
+  if (m_finished) return ExitOk;
+  m_finished = true;
+  if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
+  if (!m_demo) return ExitOk;
+  std::string error;
+  if (!sim::demo::saveDemoUnit(*m_demo, &error)) {
+    m_err << "unitctl: the simulated unit's changes were not kept: " << error << '\n';
+    return ExitFailed;
+  }
+  return ExitOk;
 }
 
 Session::~Session() {
-  if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
-  if (m_demo) {
-    std::string error;
-    if (!sim::demo::saveDemoUnit(*m_demo, &error))
-      m_err << "unitctl: simulated unit not saved: " << error << '\n';
-    sim::demo::detachLibrary();
-  }
+  finish();
+  if (m_demo) sim::demo::detachLibrary();
   unitlink::setTraceSink(nullptr);
 }
 

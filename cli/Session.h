@@ -1,6 +1,7 @@
 // The unit a command talks to: a real one over USB, or with --simulate the demo unit kept in its
-// state file. Connects on first use; on destruction disconnects (LEDs off, handle closed), writes
-// the demo unit's state back and gives the library its defaults again.
+// state file, locked against other processes for the whole command. Connects on first use;
+// finish() disconnects (LEDs off, handle closed) and writes the demo unit's state back when it
+// changed; on destruction the library gets its defaults again.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace sim::demo {
 struct DemoUnit;
+class StateLock;
 }
 
 namespace unitctl {
@@ -20,6 +22,11 @@ class Session {
  public:
   Session(const GlobalOptions& options, std::ostream& err);
   ~Session();
+  // ExitOk, or ExitFailed after saying why the simulated unit cannot be used.
+  int start();
+  // Ends the command: ExitOk, or ExitFailed after saying why the simulated unit's changes were
+  // not kept.
+  int finish();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -33,7 +40,9 @@ class Session {
  private:
   GlobalOptions m_options;
   std::ostream& m_err;
+  std::unique_ptr<sim::demo::StateLock> m_lock;
   std::unique_ptr<sim::demo::DemoUnit> m_demo;
+  bool m_finished = false;
   bool m_connected = false;
   bool m_keepOutputs = false;
 };

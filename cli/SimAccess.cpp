@@ -23,9 +23,20 @@ int ensureSimReady(Context& ctx, std::string* pin) {
     if (int rc = readSecret(ctx, kPin, code)) return rc;
   const bool unlocked = link.unlockSimSetNewPin(QString::fromLatin1(code.c_str()), QString());
   wipe(own);
-  if (!unlocked)
-    return ctx.fail(ExitFailed, "the SIM refused the PIN (now: " + simStatusText(link.getSimStatus()) + ")");
+  if (!unlocked) {
+    SimStatus now = SIM_UNKNOWN;
+    return unconfirmedCode(ctx, "PIN", now);
+  }
   return ExitOk;
+}
+
+int unconfirmedCode(Context& ctx, const std::string& what, SimStatus& status) {
+  status = UnitLink::getInstance().getSimStatus();
+  if (status == SIM_READY) {
+    ctx.err << "unitctl: the modem confirmed the " << what << " late; the SIM is ready\n";
+    return ExitOk;
+  }
+  return ctx.fail(ExitFailed, "the SIM refused the " + what + " (now: " + simStatusText(status) + ")");
 }
 
 }  // namespace unitctl

@@ -55,7 +55,11 @@ int runPin(Context& ctx, const Args& args) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()), QString()))
-    return ctx.fail(ExitFailed, "the SIM refused the PIN (now: " + simStatusText(link.getSimStatus()) + ")");
+  {
+    SimStatus now = SIM_UNKNOWN;
+    if (int rc = unconfirmedCode(ctx, "PIN", now)) return rc;
+    return report(ctx, now);
+  }
   return report(ctx, link.getSimStatus());
 }
 
@@ -69,7 +73,11 @@ int runPuk(Context& ctx, const Args& args) {
   // An 8-digit PUK takes the wrapper's unlock path (a 4-character first code would be a PIN change).
   if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()),
                                QString::fromLatin1(codes.second.c_str())))
-    return ctx.fail(ExitFailed, "the SIM refused the PUK (now: " + simStatusText(link.getSimStatus()) + ")");
+  {
+    SimStatus now = SIM_UNKNOWN;
+    if (int rc = unconfirmedCode(ctx, "PUK", now)) return rc;
+    return report(ctx, now);
+  }
   return report(ctx, link.getSimStatus());
 }
 

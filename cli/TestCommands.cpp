@@ -98,10 +98,9 @@ std::optional<DVB_STD> parseStandardArg(const std::string& text) {
 }
 
 std::optional<int> parseNumber(const std::string& text, int low, int high) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < low || value > high) return std::nullopt;
-  return int(value);
+  const auto value = parseInteger(text, low, high);
+  if (!value) return std::nullopt;
+  return int(*value);
 }
 
 int tuneAndReport(Context& ctx, const Transponder& tp) {

@@ -1,5 +1,8 @@
 // unitctl: the Vestrano unit from the command line.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,6 +34,18 @@ const Command* findCommand(const std::vector<std::string>& words, std::size_t& u
 bool isGroup(const std::string& word) {
   return std::any_of(allCommands().begin(), allCommands().end(),
                      [&](const Command& c) { return c.words.size() > 1 && c.words[0] == word; });
+}
+
+// What a command printed must have reached its destination: a full disk or a closed pipe behind
+// the standard output is a failure, not a success with nothing written.
+int checkStandardOutput(int rc) {
+  errno = 0;
+  std::cout.flush();
+  const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!failed) return rc;
+  const int error = errno != 0 ? errno : EIO;
+  std::cerr << "unitctl: cannot write to the standard output: " << std::strerror(error) << '\n';
+  return rc == ExitOk ? ExitFailed : rc;
 }
 
 int run(int argc, char** argv) {
@@ -70,11 +85,16 @@ int run(int argc, char** argv) {
   if (!command) {
     const bool group = !leading.empty() && isGroup(leading[0]);
     if (help || leading.empty() || (group && leading.size() == 1)) {
-      if (leading.empty() && !help && options.reset) {
+      if (leading.empty() && !help && options.reset && words.empty()) {
         Session session(options, std::cerr);  // --simulate-reset alone: start over and stop
-        return ExitOk;
+        if (int rc = session.start()) return rc;
+        return session.finish();
       }
-      printOverview(help || leading.empty() ? std::cout : std::cerr,
+      if (leading.empty() && !help && !words.empty()) {
+        std::cerr << "unitctl: unknown option '" << words[0] << "' (see unitctl --help)\n";
+        return ExitUsage;
+      }
+      printOverview(help ? std::cout : std::cerr,  // asked for, or a usage error
                     group ? std::vector<std::string>{leading[0]} : std::vector<std::string>{});
       return help ? ExitOk : ExitUsage;
     }
@@ -102,11 +122,14 @@ int run(int argc, char** argv) {
   }
 
   Session session(options, std::cerr);
+  if (int rc = session.start()) return rc;
   Context ctx{options, std::cout, std::cerr, session};
-  return command->run(ctx, args);
+  int rc = command->run(ctx, args);
+  if (int end = session.finish(); end != ExitOk && rc == ExitOk) rc = end;
+  return rc;
 }
 
 }  // namespace
 }  // namespace unitctl
 
-int main(int argc, char** argv) { return unitctl::run(argc, argv); }
+int main(int argc, char** argv) { return unitctl::checkStandardOutput(unitctl::run(argc, argv)); }

@@ -77,6 +77,18 @@ struct UnitDescription {
   std::vector<UnitMemoryRegion> regions;
 };
 
+// What reading a text configuration made of its lines (line numbers count from 1).
+struct ConfigReadReport {
+  struct Line {
+    int number = 0;
+    const char* reason = nullptr;  // library constant, e.g. "no known keyword"
+  };
+  int recognised = 0;          // setting lines whose value was stored
+  int ignored = 0;             // lines with content that nothing was stored from
+  std::vector<Line> ignoredLines;  // the first kMaxListed of them
+  static constexpr std::size_t kMaxListed = 200;
+};
+
 class UNITLINK_API CUnitLink {
  public:
   using ProgressCallback = std::function<void(int)>;
@@ -85,7 +97,7 @@ class UNITLINK_API CUnitLink {
   static CUnitLink& getInstance();
   CUnitLink& operator=(const CUnitLink& other);
 
-  // Host callbacks (no lock taken).
+  // Host callbacks; set under the lock, so never while an operation of another thread runs.
   void setProgressCallback(ProgressCallback fn);
   void setModemCallback(ModemCallback fn);
 
@@ -108,7 +120,12 @@ class UNITLINK_API CUnitLink {
 
   // Text configuration file. image: general sector (1024 bytes) followed by the transponder
   // sector (1024 bytes).
+  // parseConfig: 0 when the file was read, -1 when it could not be opened or read. With a report,
+  // also tells which lines were used and which were not.
   int parseConfig(const std::string& path, unsigned char* const image);
+  int parseConfig(const std::string& path, unsigned char* const image, ConfigReadReport& report);
+  // False when the file could not be written; errno then tells why. A file holding a SIM PIN is
+  // created readable by its owner only.
   bool saveTxtFile(const std::string& path, unsigned char* const image);
 
   // Keyword catalogue and template codec (no lock, no device).

@@ -1,7 +1,10 @@
 #include "sim/demo/DemoUnit.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "sim/demo/PacedClock.h"
 #include "sim/demo/StateFile.h"
 #include "unitlink/Platform.h"
+#include "unitlink/codecs/AtomicFile.h"
 
 namespace sim::demo {
 
@@ -57,12 +61,30 @@ void fillFactoryState(SimulatedUnit& unit, const DemoConfiguration& config) {
                                                         kDemoSerialNumber + std::strlen(kDemoSerialNumber)));
 }
 
-std::optional<UnitState> readStateFile(const fs::path& file) {
+// The file's bytes; nothing when there is no file. False, with the reason, when it cannot be read.
+bool readStateBytes(const fs::path& file, std::optional<std::vector<uint8_t>>& bytes, std::string& error) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return true;
+  if (ec) {
+    error = "cannot use " + file.string() + ": " + ec.message();
+    return false;
+  }
+  if (status.type() != fs::file_type::regular) {
+    error = file.string() + " is not a file (a folder or a device is in the state file's place)";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return decodeState(bytes);
+  if (!in) {
+    error = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  return true;
 }
 
 bool virtualTimeOnly() {
@@ -84,60 +106,88 @@ fs::path defaultStateFile() {
   return base / "vestrano" / "simulated-unit.bin";
 }
 
-DemoUnit openDemoUnit(const fs::path& stateFile, bool reset) {
-  const DemoConfiguration config = demoConfiguration();
-  DemoUnit demo{buildUnit(config), stateFile, StateOrigin::Loaded};
-  std::optional<UnitState> state;
-  if (!reset) state = readStateFile(stateFile);
-  if (state) {
-    applyState(*state, demo.parts);
-    return demo;
+StateLock::StateLock(const fs::path& stateFile) {
+  std::error_code ec;
+  const fs::path folder = stateFile.parent_path();
+  if (!folder.empty()) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      m_error = "cannot create " + folder.string() + ": " + ec.message();
+      return;
+    }
   }
-  std::error_code ignored;
-  demo.origin = reset                            ? StateOrigin::Reset
-                : fs::exists(stateFile, ignored) ? StateOrigin::Recreated
-                                                 : StateOrigin::Created;
+  fs::path lockFile = stateFile;
+  lockFile += ".lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    m_error = "cannot open " + lockFile.string() + ": " + std::strerror(errno);
+    return;
+  }
+  int rc = 0;
+  do rc = ::flock(fd, LOCK_EX);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    m_error = "cannot lock " + lockFile.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    return;
+  }
+  m_fd = fd;
+}
+
+StateLock::~StateLock() {
+  if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+}
+
+std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std::string& error) {
+  const DemoConfiguration config = demoConfiguration();
+  DemoUnit demo{buildUnit(config), stateFile, StateOrigin::Loaded, {}, {}};
+  std::optional<std::vector<uint8_t>> bytes;
+  if (!readStateBytes(stateFile, bytes, error)) return std::nullopt;
+  if (bytes && !reset) {
+    if (std::optional<UnitState> state = decodeState(*bytes)) {
+      applyState(*state, demo.parts);
+      demo.savedBytes = std::move(*bytes);
+      return demo;
+    }
+    // Kept for whoever wants to look at it; the unit starts over.
+    fs::path damaged = stateFile;
+    damaged += ".damaged";
+    std::error_code ec;
+    fs::rename(stateFile, damaged, ec);
+    if (!ec) demo.damagedCopy = damaged;
+  }
+  demo.origin = reset ? StateOrigin::Reset : bytes ? StateOrigin::Recreated : StateOrigin::Created;
   fillFactoryState(demo.parts, config);
   {
     std::lock_guard guard(demo.parts.unit->mutex());
     demo.parts.modem->card().powerUp();
   }
-  saveDemoUnit(demo);
+  if (!saveDemoUnit(demo, &error)) return std::nullopt;
   return demo;
 }
 
-bool saveDemoUnit(const DemoUnit& demo, std::string* error) {
-  auto fail = [error](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+bool saveDemoUnit(DemoUnit& demo, std::string* error) {
   SimulatedUnit parts = demo.parts;
-  const std::vector<uint8_t> bytes = encodeState(captureState(parts));
-
-  std::error_code ec;
-  const fs::path folder = demo.stateFile.parent_path();
-  if (!folder.empty()) {
-    fs::create_directories(folder, ec);
-    if (ec) return fail("cannot create " + folder.string() + ": " + ec.message());
+  std::vector<uint8_t> bytes = encodeState(captureState(parts));
+  if (bytes == demo.savedBytes) return true;  // unchanged: another process's newer file stays
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!unitlink::codecs::writeFileAtomically(demo.stateFile.string(), content,
+                                             unitlink::codecs::NewFileAccess::OwnerOnly)) {
+    if (error) *error = unitlink::codecs::writeFailure(demo.stateFile.string(), errno);
+    return false;
   }
-  fs::path temp = demo.stateFile;
-  temp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      return fail("cannot write " + temp.string());
-    }
-  }
-  fs::rename(temp, demo.stateFile, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return fail("cannot replace " + demo.stateFile.string() + ": " + ec.message());
-  }
+  demo.savedBytes = std::move(bytes);
   return true;
+}
+
+void reloadDemoUnit(DemoUnit& demo) {
+  std::optional<std::vector<uint8_t>> bytes;
+  std::string ignored;
+  if (!readStateBytes(demo.stateFile, bytes, ignored) || !bytes || *bytes == demo.savedBytes) return;
+  if (std::optional<UnitState> state = decodeState(*bytes)) {
+    applyState(*state, demo.parts);
+    demo.savedBytes = std::move(*bytes);
+  }
 }
 
 std::shared_ptr<unitlink::IClock> demoClock(const DemoUnit& demo) {

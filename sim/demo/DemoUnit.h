@@ -5,9 +5,12 @@
 // the next one reads.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/SimulatedUnit.h"
 
@@ -26,25 +29,54 @@ enum class StateOrigin {
   Loaded,     // read from the state file
   Created,    // no state file yet: a fresh demo unit, saved at once
   Reset,      // started over on request
-  Recreated,  // the state file was unreadable: a fresh demo unit replaced it
+  Recreated,  // the state file was damaged: kept as `damagedCopy`, a fresh demo unit replaced it
 };
 
 struct DemoUnit {
   SimulatedUnit parts;
   std::filesystem::path stateFile;
   StateOrigin origin = StateOrigin::Created;
+  std::filesystem::path damagedCopy;  // Recreated: where the damaged file went (empty: not kept)
+  std::vector<uint8_t> savedBytes;    // the state as last read or written
+};
+
+// The state file is used by one process at a time: whoever holds this lock (an flock on
+// "<state file>.lock" beside it, made with its folder when missing) may read, change and save
+// it; others wait. unitctl holds it for a whole command, the desktop program for each device job.
+class StateLock {
+ public:
+  // Waits for the lock. ok() false, with the reason in error(), when the folder or the lock file
+  // cannot be made.
+  explicit StateLock(const std::filesystem::path& stateFile);
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+
+  bool ok() const { return m_fd >= 0; }
+  const std::string& error() const { return m_error; }
+
+ private:
+  int m_fd = -1;
+  std::string m_error;
 };
 
 // $XDG_STATE_HOME/vestrano/simulated-unit.bin, or ~/.local/state/vestrano/simulated-unit.bin.
 std::filesystem::path defaultStateFile();
 
-// Opens the demo unit kept in the state file; builds a fresh one (and writes the file) when the
-// file is missing or unreadable, or when `reset` asks to start over.
-DemoUnit openDemoUnit(const std::filesystem::path& stateFile = defaultStateFile(), bool reset = false);
+// Opens the demo unit kept in the state file (the caller holds its StateLock); builds a fresh one
+// (and writes the file) when the file is missing or damaged (then kept as "<file>.damaged"), or
+// when `reset` asks to start over. Nothing, with the reason in `error`, when the state file
+// cannot be used at all (a folder in its place, no permission) or a fresh one cannot be saved.
+std::optional<DemoUnit> openDemoUnit(const std::filesystem::path& stateFile, bool reset, std::string& error);
 
-// Writes the unit's flash and SIM card back to its state file (atomically: a temporary file in
-// the same folder renamed over it). False, with the reason in `error`, when that fails.
-bool saveDemoUnit(const DemoUnit& demo, std::string* error = nullptr);
+// Writes the unit's flash and SIM card back to its state file (atomically, readable by its owner
+// only: it holds the SIM's codes) when they changed since the last read or write. False, with
+// the reason in `error`, when that fails.
+bool saveDemoUnit(DemoUnit& demo, std::string* error = nullptr);
+
+// Takes over what another process saved since this one last read or wrote the file (the caller
+// holds the StateLock). A file that cannot be read changes nothing here.
+void reloadDemoUnit(DemoUnit& demo);
 
 // The clock for the library while it talks to the demo unit. By default wall time follows the
 // unit's virtual time (1 ms per report, sleeps take as long as they say), so progress moves as on

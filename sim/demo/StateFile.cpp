@@ -8,8 +8,10 @@ namespace sim::demo {
 
 namespace {
 
-constexpr char kMagic[] = "VSTSIM1\n";
+constexpr char kMagic[] = "VSTSIM2\n";
+constexpr char kMagicUnchecked[] = "VSTSIM1\n";  // first version, no check
 constexpr std::size_t kMagicSize = sizeof kMagic - 1;
+constexpr std::size_t kCheckSize = 4;
 constexpr std::size_t kMaxCode = 16;
 constexpr uint32_t kMaxPages = kKeptFlashEnd / kStatePageSize;
 
@@ -62,6 +64,15 @@ class Reader {
 
 }  // namespace
 
+uint32_t crc32(std::span<const uint8_t> bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 std::vector<uint8_t> encodeState(const UnitState& state) {
   std::vector<uint8_t> out(kMagic, kMagic + kMagicSize);
   putU32(out, uint32_t(state.pages.size()));
@@ -76,13 +87,27 @@ std::vector<uint8_t> encodeState(const UnitState& state) {
   out.push_back(state.pukTries);
   putCode(out, state.pin);
   putCode(out, state.puk);
+  putU32(out, crc32(out));
   return out;
 }
 
 std::optional<UnitState> decodeState(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kMagicSize) return std::nullopt;
+  if (std::memcmp(bytes.data(), kMagic, kMagicSize) == 0) {
+    // A flipped bit anywhere fails the check.
+    if (bytes.size() < kMagicSize + kCheckSize) return std::nullopt;
+    const std::span<const uint8_t> body = bytes.first(bytes.size() - kCheckSize);
+    const std::span<const uint8_t> check = bytes.last(kCheckSize);
+    const uint32_t stored =
+        uint32_t(check[0]) | uint32_t(check[1]) << 8 | uint32_t(check[2]) << 16 | uint32_t(check[3]) << 24;
+    if (crc32(body) != stored) return std::nullopt;
+    bytes = body;
+  } else if (std::memcmp(bytes.data(), kMagicUnchecked, kMagicSize) != 0) {
+    return std::nullopt;
+  }
   Reader in(bytes);
   std::span<const uint8_t> magic;
-  if (!in.take(kMagicSize, magic) || std::memcmp(magic.data(), kMagic, kMagicSize) != 0) return std::nullopt;
+  in.take(kMagicSize, magic);
   UnitState state;
   uint32_t count = 0;
   if (!in.u32(count) || count > kMaxPages) return std::nullopt;
@@ -122,6 +147,7 @@ UnitState captureState(SimulatedUnit& unit) {
 
 void applyState(const UnitState& state, SimulatedUnit& unit) {
   std::lock_guard guard(unit.unit->mutex());
+  unit.unit->flash().erase(0, kKeptFlashEnd);
   for (const auto& page : state.pages) unit.unit->flash().poke(page.address, page.bytes);
   SimCard& card = unit.modem->card();
   card.lockEnabled = state.pinLock;

@@ -15,6 +15,6 @@ if(Qt6_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/StateFile.cpp
   )
   add_library(Vestrano::simdemo ALIAS unitsim_demo)
-  target_link_libraries(unitsim_demo PUBLIC Vestrano::sim PRIVATE Vestrano::config)
+  target_link_libraries(unitsim_demo PUBLIC Vestrano::sim PRIVATE Vestrano::config Vestrano::atomicfile)
   vestrano_warnings(unitsim_demo)
 endif()

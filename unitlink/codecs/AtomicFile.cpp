@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -35,72 +36,113 @@ mode_t processUmask() {
   return 022;
 }
 
-// The mode of the file being replaced, or what a newly created file would get.
-mode_t targetMode(const std::string& path) {
+// The mode of the file being replaced, or what a newly created file gets.
+mode_t targetMode(const std::string& path, NewFileAccess access) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+  if (access == NewFileAccess::OwnerOnly) return 0600;
   return 0666 & ~processUmask();
 }
+
+// A failure keeps the errno of its cause through the clean-up that follows.
+class SavedErrno {
+ public:
+  SavedErrno() : m_value(errno) {}
+  ~SavedErrno() { errno = m_value; }
+  SavedErrno(const SavedErrno&) = delete;
+  SavedErrno& operator=(const SavedErrno&) = delete;
+
+ private:
+  int m_value;
+};
 
 // The temporary file: closed and, unless committed, removed on every exit.
 class TempFile {
  public:
   explicit TempFile(const std::string& target) {
-    std::size_t slash = target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    path_ = folder + "." + name + ".XXXXXX";
-    std::vector<char> pattern(path_.begin(), path_.end());
-    pattern.push_back('\0');
-    fd_ = mkstemp(pattern.data());
-    path_ = pattern.data();
+    const std::size_t slash = target.find_last_of('/');
+    m_folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = prefix + "." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    m_fd = mkostemp(buffer.data(), O_CLOEXEC);
+    m_path = buffer.data();
   }
   ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(path_.c_str());
+    SavedErrno keep;
+    if (m_fd >= 0) close(m_fd);
+    if (!m_committed && m_fd != kNeverOpened) unlink(m_path.c_str());
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return m_fd >= 0; }
 
-  bool write(const std::string& content, mode_t mode) {
-    if (fchmod(fd_, mode) != 0) return false;
+  bool write(std::string_view content, mode_t mode) {
+    if (fchmod(m_fd, mode) != 0) return false;
     const char* p = content.data();
     std::size_t left = content.size();
     while (left > 0) {
-      ssize_t n = ::write(fd_, p, left);
+      const ssize_t n = ::write(m_fd, p, left);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = ENOSPC;
+        return false;
+      }
       p += n;
       left -= static_cast<std::size_t>(n);
     }
-    if (fsync(fd_) != 0) return false;
-    int fd = fd_;
-    fd_ = -1;
+    if (fsync(m_fd) != 0) return false;
+    const int fd = m_fd;
+    m_fd = kClosed;
     return close(fd) == 0;
   }
 
   bool commit(const std::string& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
-    committed_ = true;
+    if (std::rename(m_path.c_str(), target.c_str()) != 0) return false;
+    m_committed = true;
+    // The rename itself reaches the disk with the folder; a folder that cannot be synced
+    // (some file systems refuse) does not undo a completed replacement.
+    const int folder = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      fsync(folder);
+      close(folder);
+    }
     return true;
   }
 
  private:
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
+  static constexpr int kClosed = -2;
+  static constexpr int kNeverOpened = -1;
+  std::string m_folder;
+  std::string m_path;
+  int m_fd = kNeverOpened;
+  bool m_committed = false;
 };
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& content) {
-  if (path.empty()) return false;
+bool writeFileAtomically(const std::string& path, std::string_view content, NewFileAccess access) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   const std::string target = resolvedTarget(path);
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   TempFile temp(target);
-  if (!temp.ok()) return false;
-  return temp.write(content, targetMode(target)) && temp.commit(target);
+  const bool written = temp.ok() && temp.write(content, targetMode(target, access)) && temp.commit(target);
+  return written;
+}
+
+std::string writeFailure(const std::string& path, int error) {
+  return "cannot write " + path + ": " + std::strerror(error);
 }
 
 }  // namespace unitlink::codecs

@@ -19,6 +19,7 @@ constexpr std::size_t kCommentColumn = 64;
 constexpr const char* kLineEnd = "\r\n";
 // Differs from every section, so that the first row opens one.
 constexpr const char* kNoSection = "55";
+constexpr int kSimPinTag = 0x08;
 
 void endLine(std::string& text, std::string line, const char* comment) {
   if (line.size() < kCommentColumn) line.append(kCommentColumn - line.size(), ' ');
@@ -86,6 +87,13 @@ std::string formatConfig(unsigned char* image) {
   return text;
 }
 
+// A file that carries the SIM PIN is for its owner's eyes only.
+NewFileAccess accessFor(unsigned char* image) {
+  std::size_t length = 0;
+  const unsigned char* pin = GeneralList(image).find(kSimPinTag, &length);
+  return pin != nullptr && length > 0 && pin[0] != 0 ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
+}
+
 }  // namespace
 
 bool writeConfigFile(const std::string& path, const unsigned char* image) {
@@ -93,7 +101,7 @@ bool writeConfigFile(const std::string& path, const unsigned char* image) {
   // GeneralList works on a writable sector; the writer only reads, so work on a copy.
   std::array<unsigned char, kSectorSize + kRecordSize * kRecordCount> copy{};
   std::copy(image, image + copy.size(), copy.begin());
-  return writeFileAtomically(path, formatConfig(copy.data()));
+  return writeFileAtomically(path, formatConfig(copy.data()), accessFor(copy.data()));
 }
 
 }  // namespace unitlink::codecs

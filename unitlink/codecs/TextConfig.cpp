@@ -10,6 +10,10 @@ int CUnitLink::parseConfig(const std::string& path, unsigned char* const image) 
   return guarded(*lock, -1, [&] { return codecs::readConfigFile(path, image); });
 }
 
+int CUnitLink::parseConfig(const std::string& path, unsigned char* const image, ConfigReadReport& report) {
+  return guarded(*lock, -1, [&] { return codecs::readConfigFile(path, image, &report); });
+}
+
 bool CUnitLink::saveTxtFile(const std::string& path, unsigned char* const image) {
   return guarded(*lock, false, [&] { return codecs::writeConfigFile(path, image); });
 }

@@ -3,6 +3,7 @@
 
 #include <Poco/Mutex.h>
 
+#include "unitlink/link/Guard.h"
 #include "unitlink/link/UnitDevice.h"
 
 using namespace unitlink;
@@ -40,6 +41,18 @@ CUnitLink& CUnitLink::operator=(const CUnitLink& other) {
   return *this;
 }
 
-void CUnitLink::setProgressCallback(ProgressCallback fn) { callbacks->progressCallback = std::move(fn); }
+// Under the lock like every other call: a callback is never replaced while another thread's
+// operation is calling it.
+void CUnitLink::setProgressCallback(ProgressCallback fn) {
+  guarded(*lock, false, [&] {
+    callbacks->progressCallback = std::move(fn);
+    return true;
+  });
+}
 
-void CUnitLink::setModemCallback(ModemCallback fn) { callbacks->modemCallback = std::move(fn); }
+void CUnitLink::setModemCallback(ModemCallback fn) {
+  guarded(*lock, false, [&] {
+    callbacks->modemCallback = std::move(fn);
+    return true;
+  });
+}

@@ -239,6 +239,11 @@ void MainFormImpl::WriteDevice() {
   }
   const QByteArray tps = vestrano::UnitLink::encodeTransponders(m_transpondersList);
   m_worker->writeConfig(general, tps, this, [this](vestrano::UnitLinkErrors err) {
+    if (err == vestrano::ERR_WRITE_FAILED) {
+      // Sectors and copies go one by one: a cut midway leaves part of the new configuration.
+      ask(QMessageBox::Critical, QStringLiteral("Error"), vestrano::partialWriteMessage(), QMessageBox::Ok);
+      return;
+    }
     if (err != vestrano::ERR_NONE) {
       ShowErrorMsg(err);
       return;
@@ -261,8 +266,15 @@ void MainFormImpl::clearLog() {
 // --- configuration files --------------------------------------------------------------------
 
 bool MainFormImpl::ReadDatabase(const QString& fileName) {
+  // A file that is refused (importDb touches nothing then) leaves the current configuration.
   vestrano::Database db(m_genProperties);
-  if (!unitLink.importDb(fileName, db) || !db.tpList) return false;
+  if (!unitLink.importDb(fileName, db) || !db.tpList) {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Cannot read %1:\n%2.\nThe current configuration stays.")
+            .arg(QDir::toNativeSeparators(fileName), db.failure),
+        QMessageBox::Ok);
+    return false;
+  }
   if (m_view != View::Normal) ViewNormalMenuItem_Click();
   watchPropertiesChanges();
   m_transpondersList = *db.tpList;
@@ -276,6 +288,13 @@ void MainFormImpl::SaveDatabase(const QString& fileName) {
   vestrano::Database db(m_genProperties, m_transpondersList);
   if (unitLink.exportDb(fileName, db)) {
     SetConfigSource(fileName);
+    return;
+  }
+  if (db.lastError == vestrano::ERR_WRITE_FAILED && !db.failure.isEmpty()) {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        vestrano::errorMessage(db.lastError) +
+            QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(fileName), db.failure),
+        QMessageBox::Ok);
     return;
   }
   ShowErrorMsg(db.lastError);

@@ -96,7 +96,12 @@ int main(int argc, char* argv[]) {
   std::optional<sim::demo::DemoUnit> demo;
   std::shared_ptr<sim::SimUnit> unit;
   if (simulate) {
-    demo = openSimulatedDemoUnit(reset);
+    std::string error;
+    demo = openSimulatedDemoUnit(reset, error);
+    if (!demo) {
+      std::fprintf(stderr, "vestrano: the simulated unit cannot be used: %s\n", error.c_str());
+      return 1;
+    }
     unit = demo->parts.unit;
   }
 
@@ -108,6 +113,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, &window, [&window] { window.onDeviceRemoved(); });
 
     if (simulate) {
+      // One device job at a time holds the state file, as unitctl does for a whole command.
+      window.worker()->setRequestGuard([&demo] { return lockSimulatedDemoUnit(*demo); });
       window.setWindowTitle(window.windowTitle() + QStringLiteral(" (simulated unit)"));
       QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Simulator"));
       QAction* plug = menu->addAction(QStringLiteral("Plug in the unit"));
@@ -143,10 +150,6 @@ int main(int argc, char* argv[]) {
     result = app.exec();
   }
   // The window has stopped the worker: the unit is idle and its state can be kept.
-  if (demo) {
-    std::string error;
-    if (!sim::demo::saveDemoUnit(*demo, &error))
-      std::fprintf(stderr, "vestrano: the simulated unit's state was not saved: %s\n", error.c_str());
-  }
+  if (demo) lockSimulatedDemoUnit(*demo);  // saves what the last jobs left, under the lock
   return result;
 }

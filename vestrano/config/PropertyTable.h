@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include <QString>
@@ -13,6 +14,23 @@
 namespace vestrano {
 
 class GenericProperties;
+
+// The values an integer property (or each number of tp_lof) may take: what the image can keep,
+// narrowed to the valid range where the unit defines one, plus one special value where it has
+// one (timezone -128: the network's time).
+struct ValueRange {
+  qint64 minimum = 0;
+  qint64 maximum = 0;
+  std::optional<qint64> special;
+
+  bool contains(qint64 value) const { return (value >= minimum && value <= maximum) || special == value; }
+};
+
+// What a text property may hold beyond the template codec's rules.
+enum class TextRule : uint8_t {
+  Any,
+  PhoneNumbers,  // empty, or numbers of an optional "+" and digits, separated by ";"
+};
 
 enum class PropertyType : uint8_t {
   Text,         // QString in text form; null when unset
@@ -37,6 +55,8 @@ struct PropertyInfo {
   // Integers travel as int; set() narrows the value to the property's type as a cast does.
   QVariant (*get)(const GenericProperties& model);
   void (*set)(GenericProperties& model, const QVariant& value);
+  ValueRange range{};             // integer kinds and UInt16Array
+  TextRule textRule = TextRule::Any;
 };
 
 // Every property in the order of the model (grid order comes from the display names).
@@ -44,13 +64,21 @@ std::span<const PropertyInfo> propertyTable();
 // Null when no property has this exact name.
 const PropertyInfo* findProperty(QAnyStringView name);
 
+// True when a text property may hold the text (its TextRule).
+bool textAllowed(const PropertyInfo& info, const QString& text);
+// True when an integer (or tp_lof number) is within the property's range.
+bool valueAllowed(const PropertyInfo& info, qint64 value);
+// Why a value is refused, for the user: "0..1440", "-96..96 or -128", "an optional + and digits...".
+QString allowedValues(const PropertyInfo& info);
+
 // Text access by name for the command-line tool and the grid's text editors. Integers are
 // written in decimal, bools as "true"/"false", arrays as comma-separated numbers, texts in their
 // text form (a null text as the empty string).
 bool getPropertyText(const GenericProperties& model, QAnyStringView name, QString& out);
-// Parses and range-checks the text for the property's type (decimal or 0x-prefixed hexadecimal
-// integers; true/false/1/0; exactly 3 numbers for tp_lof) and stores it through the setter.
-// False, with the model untouched, on an unknown name or a value that does not parse or fit.
+// Parses and checks the text against the property's type, range and text rule (decimal or
+// 0x-prefixed hexadecimal integers; true/false/1/0; exactly 3 numbers for tp_lof) and stores it
+// through the setter. False, with the model untouched, on an unknown name or a value that does
+// not parse or is not allowed.
 bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text);
 
 }  // namespace vestrano

@@ -1,8 +1,10 @@
 // A configuration carried between files and the window: general properties, transponder list and
-// the last error of a file export.
+// what the last file import or export had to say.
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -26,6 +28,10 @@ struct Database {
   std::optional<TransponderList> tpList;         // import replaces it by 32 new transponders
   QList<LogMsg> logMsgList;                      // not used by the file transfer
   UnitLinkErrors lastError = ERR_NONE;           // set by an export
+  QString failure;              // why the last import or export failed, for the user (the system's
+                                // reason included); empty after success
+  int ignoredLines = 0;         // lines of a .txt that the last import could not use
+  QStringList ignoredLineNotes;  // "line 3: no known keyword in this section", the first ones
 };
 
 }  // namespace vestrano

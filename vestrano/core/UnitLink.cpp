@@ -13,6 +13,11 @@ QString errorMessage(UnitLinkErrors err) {
   return QString();
 }
 
+QString partialWriteMessage() {
+  return errorMessage(ERR_WRITE_FAILED) +
+         QStringLiteral("\nThe unit may now hold part of the new configuration; write it again.");
+}
+
 UnitLink& UnitLink::getInstance() {
   static UnitLink* instance = new UnitLink();  // lives as long as the library object behind it
   return *instance;

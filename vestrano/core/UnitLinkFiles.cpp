@@ -1,11 +1,16 @@
 // Configuration files: .bin images (2048 bytes written; 2048 or 1024 read) and .txt files through
 // the library's text codec. Both sectors travel without the check trailer.
-#include <QFile>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <span>
 
+#include "unitlink/codecs/AtomicFile.h"
 #include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/AtomicFile.h"
+#include "vestrano/core/TextConv.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace vestrano {
@@ -14,17 +19,60 @@ namespace {
 
 constexpr qsizetype kSector = flash::kSectorSize;
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // A 1024-byte file carries the first half of each sector; a 2048-byte file both sectors whole.
-bool readBinFile(const QString& fileName, QByteArray& props, QByteArray& tps) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const qint64 length = file.size();
+bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QString& failure) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  struct stat info {};
+  if (!file || fstat(fileno(file.get()), &info) != 0) {
+    failure = QStringLiteral("cannot open it: ") + systemReason(errno);
+    return false;
+  }
   qsizetype chunk = 0;
-  if (length == 2 * kSector) chunk = kSector;
-  else if (length == kSector) chunk = kSector / 2;
-  else return false;
-  return file.read(props.data(), chunk) == chunk && file.read(tps.data(), chunk) == chunk;
+  if (S_ISREG(info.st_mode) && info.st_size == 2 * kSector) chunk = kSector;
+  else if (S_ISREG(info.st_mode) && info.st_size == kSector) chunk = kSector / 2;
+  if (chunk == 0) {
+    failure = QStringLiteral("not a configuration (a .bin file has 2048 or 1024 bytes)");
+    return false;
+  }
+  if (std::fread(props.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk) ||
+      std::fread(tps.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk)) {
+    failure = QStringLiteral("cannot read it: ") + systemReason(std::ferror(file.get()) ? errno : EIO);
+    return false;
+  }
+  return true;
 }
+
+// The one rule for text configurations: a file in which no line is a known setting carries
+// nothing usable and is refused, so that it cannot replace a configuration with blanks.
+bool readTxtFile(CUnitLink& lib, const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
+  QByteArray block(2 * kSector, char(0));
+  ConfigReadReport report;
+  errno = 0;
+  if (lib.parseConfig(path, reinterpret_cast<unsigned char*>(block.data()), report) != 0) {
+    db.failure = QStringLiteral("cannot open it: ") + systemReason(errno != 0 ? errno : EIO);
+    return false;
+  }
+  QStringList notes;
+  for (const ConfigReadReport::Line& line : report.ignoredLines)
+    notes << QStringLiteral("line %1: %2").arg(line.number).arg(QString::fromLatin1(line.reason));
+  if (report.recognised == 0) {
+    db.failure = QStringLiteral("no line of it is a known configuration setting");
+    return false;
+  }
+  db.ignoredLines = report.ignored;
+  db.ignoredLineNotes = notes;
+  props = block.left(kSector);
+  tps = block.mid(kSector);
+  return true;
+}
+
+bool holdsPin(const GenericProperties& props) { return !props.PIN().isEmpty(); }
 
 }  // namespace
 
@@ -37,24 +85,39 @@ UnitLink::FileKind UnitLink::checkExtension(const QString& fileName) {
   return FileKind::None;
 }
 
+UnitLink::FileKind UnitLink::checkExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return FileKind::None;
+  const std::string ext = path.substr(dot);
+  if (ext == ".bin") return FileKind::Bin;
+  if (ext == ".txt") return FileKind::Txt;
+  return FileKind::None;
+}
+
 bool UnitLink::importDb(const QString& fileName, Database& db) {
+  if (checkExtension(fileName) == FileKind::None) {
+    db.failure = QStringLiteral("a configuration file is named .bin or .txt");
+    return false;
+  }
+  return importDb(toFileName(fileName), db);
+}
+
+bool UnitLink::importDb(const std::string& path, Database& db) {
   QByteArray props(kSector, char(0xFF));
   QByteArray tps(kSector, char(0xFF));
+  db.failure.clear();
+  db.ignoredLines = 0;
+  db.ignoredLineNotes.clear();
   bool result = false;
-  switch (checkExtension(fileName)) {
+  switch (checkExtension(path)) {
     case FileKind::Bin:
-      result = readBinFile(fileName, props, tps);
+      result = readBinFile(path, props, tps, db.failure);
       break;
-    case FileKind::Txt: {
-      QByteArray block(2 * kSector, char(0));
-      if (lib().parseConfig(toFileName(fileName), reinterpret_cast<unsigned char*>(block.data())) == 0) {
-        props = block.left(kSector);
-        tps = block.mid(kSector);
-        result = true;
-      }
+    case FileKind::Txt:
+      result = readTxtFile(lib(), path, props, tps, db);
       break;
-    }
     case FileKind::None:
+      db.failure = QStringLiteral("a configuration file is named .bin or .txt");
       break;
   }
   if (!result) return false;
@@ -75,35 +138,46 @@ bool UnitLink::importDb(const QString& fileName, Database& db) {
 }
 
 bool UnitLink::exportDb(const QString& fileName, Database& db) {
-  const FileKind kind = checkExtension(fileName);
+  if (checkExtension(fileName) == FileKind::None) return false;  // the window says nothing
+  return exportDb(toFileName(fileName), db);
+}
+
+bool UnitLink::exportDb(const std::string& path, Database& db) {
+  const FileKind kind = checkExtension(path);
+  db.failure.clear();
   QByteArray props;
   if (!db.genProps || !encodeProperties(*db.genProps, props)) {
     db.lastError = ERR_WRONG_PARAMS;
+    db.failure = errorMessage(ERR_WRONG_PARAMS);
     return false;
   }
   const QByteArray tps = encodeTransponders(db.tpList.value_or(TransponderList()));
-  const QByteArray block = props + tps;
+  QByteArray block = props + tps;
 
   bool written = false;
   switch (kind) {
     case FileKind::Bin:
-      written = saveFileAtomically(fileName, block);
-      if (!written) db.lastError = ERR_WRITE_FAILED;
-      return written;
-    case FileKind::Txt: {
-      const bool replaced = saveFileAtomically(fileName, [&](const QString& tempPath) {
-        QByteArray image = block;
-        return lib().saveTxtFile(toFileName(tempPath), reinterpret_cast<unsigned char*>(image.data()));
-      });
-      // A text file that could not be written is reported like a .bin that could not: silence
-      // would let the user believe the configuration was saved.
-      if (!replaced) db.lastError = ERR_WRITE_FAILED;
-      return replaced;
-    }
-    case FileKind::None:
+      written = unitlink::codecs::writeFileAtomically(
+          path, std::string_view(block.constData(), std::size_t(block.size())),
+          holdsPin(*db.genProps) ? unitlink::codecs::NewFileAccess::OwnerOnly
+                                 : unitlink::codecs::NewFileAccess::Default);
       break;
+    case FileKind::Txt:
+      // The codec replaces the file atomically itself (and keeps a PIN private).
+      errno = 0;
+      written = lib().saveTxtFile(path, reinterpret_cast<unsigned char*>(block.data()));
+      break;
+    case FileKind::None:
+      return false;
   }
-  return false;
+  if (!written) {
+    // A file that could not be written is reported: silence would let the user believe the
+    // configuration was saved.
+    const int error = errno != 0 ? errno : EIO;
+    db.lastError = ERR_WRITE_FAILED;
+    db.failure = systemReason(error);
+  }
+  return written;
 }
 
 }  // namespace vestrano

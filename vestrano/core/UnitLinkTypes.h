@@ -18,6 +18,9 @@ enum UnitLinkErrors : int32_t {
 
 // Text the window shows for an error; empty for ERR_NONE.
 QString errorMessage(UnitLinkErrors err);
+// A configuration write that failed after it began: the sectors and copies are written one by
+// one, so the unit may hold some of the new ones beside old ones.
+QString partialWriteMessage();
 
 // Flash areas of the unit.
 namespace flash {

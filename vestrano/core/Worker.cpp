@@ -104,6 +104,11 @@ void Worker::sslStoreCertificate(const QString& fileName, CertType type) { post(
 void Worker::sendATCmd(const QString& cmd) { post(SEND_AT_CMD, cmd, 0); }
 void Worker::recvAT(uint32_t timeout100ms) { post(RECV_AT_CMD, QString(), int32_t(timeout100ms)); }
 
+void Worker::setRequestGuard(std::function<std::shared_ptr<void>()> guard) {
+  std::lock_guard lock(m_guardMutex);
+  m_requestGuard = std::move(guard);
+}
+
 void Worker::enterFactoryTest() { m_factoryTest = true; }
 
 void Worker::exitFactoryTest() {
@@ -172,7 +177,15 @@ void Worker::run() {
     std::optional<Msg> msg = nextRequest();
     const char* what = msg ? msgTypeName(msg->msgType) : "idle work";
     try {
-      if (msg) execute(*msg);
+      if (msg) {
+        std::function<std::shared_ptr<void>()> guard;
+        {
+          std::lock_guard lock(m_guardMutex);
+          guard = m_requestGuard;
+        }
+        const std::shared_ptr<void> held = guard ? guard() : nullptr;
+        execute(*msg);
+      }
       else if (m_connected && !m_factoryTest) idleWork();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Worker: %s failed: %s\n", what, e.what());

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "unitlink/Platform.h"
@@ -50,6 +51,11 @@ class Worker : public QObject {
   void sslStoreCertificate(const QString& fileName, CertType type);
   void sendATCmd(const QString& cmd);
   void recvAT(uint32_t timeout100ms);
+
+  // Wraps every request (not the idle work between them): `guard` runs on the worker thread just
+  // before the request, and what it returns is released just after it. The simulated unit's state
+  // file is locked, reloaded and saved this way, one device job at a time. Callable any time.
+  void setRequestGuard(std::function<std::shared_ptr<void>()> guard);
 
   // The test station owns the unit while this is on: requests still run, idle work does not.
   void enterFactoryTest();
@@ -132,6 +138,8 @@ class Worker : public QObject {
   SimStatus m_simStatus = SIM_UNKNOWN;
 
   std::atomic<bool> m_factoryTest{false};
+  std::mutex m_guardMutex;
+  std::function<std::shared_ptr<void>()> m_requestGuard;
 };
 
 template <class R>

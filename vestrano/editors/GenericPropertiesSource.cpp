@@ -1,6 +1,6 @@
 #include "GenericPropertiesSource.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "vestrano/config/PropertyTable.h"
 
@@ -8,10 +8,11 @@ using vestrano::PropertyType;
 
 namespace {
 
-template <class T>
-void setRange(PropertyEntry& entry) {
-  entry.minimum = std::numeric_limits<T>::min();
-  entry.maximum = std::numeric_limits<T>::max();
+// The editors offer the property table's range; a special value below it (timezone -128) stays
+// reachable, values between are refused on commit.
+void setRange(PropertyEntry& entry, const vestrano::ValueRange& range) {
+  entry.minimum = range.special ? std::min(range.minimum, *range.special) : range.minimum;
+  entry.maximum = range.special ? std::max(range.maximum, *range.special) : range.maximum;
 }
 
 PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
@@ -23,18 +24,35 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   entry.displayName = display == entry.name ? QString() : display;
   entry.description = QString::fromUtf8(info.description);
   switch (info.type) {
-    case PropertyType::Text: entry.kind = PropertyEntry::Kind::Text; break;
+    case PropertyType::Text:
+      entry.kind = PropertyEntry::Kind::Text;
+      if (info.textRule == vestrano::TextRule::PhoneNumbers) entry.pattern = QStringLiteral("(\\+?[0-9]+(;\\+?[0-9]+)*)?");
+      break;
     case PropertyType::Bool: entry.kind = PropertyEntry::Kind::Bool; break;
-    case PropertyType::Int8: entry.kind = PropertyEntry::Kind::Integer; setRange<int8_t>(entry); break;
-    case PropertyType::Int16: entry.kind = PropertyEntry::Kind::Integer; setRange<int16_t>(entry); break;
-    case PropertyType::UInt16: entry.kind = PropertyEntry::Kind::Integer; setRange<uint16_t>(entry); break;
-    case PropertyType::Int32: entry.kind = PropertyEntry::Kind::Integer; setRange<int32_t>(entry); break;
     case PropertyType::UInt16Array:
       entry.kind = PropertyEntry::Kind::NumberTriple;
-      setRange<uint16_t>(entry);
+      setRange(entry, info.range);
+      break;
+    default:
+      entry.kind = PropertyEntry::Kind::Integer;
+      setRange(entry, info.range);
       break;
   }
   return entry;
+}
+
+// The same rules as `unitctl config set`: nothing the unit could not keep or must not see.
+bool allowed(const vestrano::PropertyInfo& info, const QVariant& value) {
+  switch (info.type) {
+    case PropertyType::Text: return vestrano::textAllowed(info, value.toString());
+    case PropertyType::Bool: return true;
+    case PropertyType::UInt16Array: {
+      for (int v : value.value<QList<int>>())
+        if (!vestrano::valueAllowed(info, v)) return false;
+      return true;
+    }
+    default: return vestrano::valueAllowed(info, value.toLongLong());
+  }
 }
 
 }  // namespace
@@ -64,7 +82,7 @@ QVariant GenericPropertiesSource::value(const QString& name) const {
 
 void GenericPropertiesSource::setValue(const QString& name, const QVariant& value) {
   const vestrano::PropertyInfo* info = vestrano::findProperty(name);
-  if (!info || !m_model) return;
+  if (!info || !m_model || !allowed(*info, value)) return;
   switch (info->type) {
     case PropertyType::Text: info->set(*m_model, value.toString()); break;
     case PropertyType::Bool: info->set(*m_model, value.toBool()); break;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -71,6 +72,8 @@ class PropertyGridDelegate : public QStyledItemDelegate {
       case PropertyEntry::Kind::Text: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        if (!entry->pattern.isEmpty())
+          edit->setValidator(new QRegularExpressionValidator(QRegularExpression(entry->pattern), edit));
         return edit;
       }
       case PropertyEntry::Kind::Integer: {
