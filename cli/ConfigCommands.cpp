@@ -206,7 +206,8 @@ int runSet(Context& ctx, const Args& args) {
   {
     GenericProperties probe;  // the value is checked before the unit is touched
     if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
-      return ctx.fail(ExitUsage, (name == "PIN" ? std::string("the value") : "'" + utf8(value) + "'") +
+      // A text is not echoed: it may hold control characters (or be the PIN).
+      return ctx.fail(ExitUsage, (info->type == PropertyType::Text ? std::string("the value") : "'" + utf8(value) + "'") +
                                      " is not a valid value for " + name + " (" + utf8(allowedValues(*info)) +
                                      ")");
   }

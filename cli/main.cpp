@@ -43,8 +43,10 @@ int checkStandardOutput(int rc) {
   std::cout.flush();
   const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   if (!failed) return rc;
-  const int error = errno != 0 ? errno : EIO;
-  std::cerr << "unitctl: cannot write to the standard output: " << std::strerror(error) << '\n';
+  // The reason is known when this last flush failed; an earlier failure left only the stream's mark.
+  const int error = errno;
+  std::cerr << "unitctl: cannot write to the standard output" << (error != 0 ? ": " : "")
+            << (error != 0 ? std::strerror(error) : "") << '\n';
   return rc == ExitOk ? ExitFailed : rc;
 }
 
