@@ -73,7 +73,7 @@ int encodeFailure(Context& ctx, const Database& db) {
 
 int runRead(Context& ctx, const Args& args) {
   const auto out = args.value("out");
-  if (out && UnitLink::checkExtension(*out) == UnitLink::FileKind::None)
+  if (out && UnitLink::checkPathExtension(*out) == UnitLink::FileKind::None)
     return ctx.fail(ExitUsage, *out + ": name the file .bin or .txt");
   Database db;
   if (int rc = readUnitConfiguration(ctx, db)) return rc;
@@ -82,7 +82,7 @@ int runRead(Context& ctx, const Args& args) {
     if (!encodeFile(db, "txt", text)) return encodeFailure(ctx, db);
     return deliver(ctx, "-", text, db);
   }
-  if (!UnitLink::getInstance().exportDb(*out, db))
+  if (!UnitLink::getInstance().exportDbToPath(*out, db))
     return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out + ": " + utf8(db.failure))
                                             : encodeFailure(ctx, db);
   ctx.err << "Configuration saved in " << *out << '\n';

@@ -30,9 +30,9 @@ int readUnitConfiguration(Context& ctx, Database& db) {
 
 int readConfigurationFile(Context& ctx, const std::string& path, Database& db) {
   // The name goes to the file system as given (bytes passed through, whatever their encoding).
-  if (UnitLink::checkExtension(path) == UnitLink::FileKind::None)
+  if (UnitLink::checkPathExtension(path) == UnitLink::FileKind::None)
     return ctx.fail(ExitUsage, path + ": a configuration file is named .bin or .txt");
-  if (!UnitLink::getInstance().importDb(path, db))
+  if (!UnitLink::getInstance().importDbFromPath(path, db))
     return ctx.fail(ExitUsage, path + ": " + utf8(db.failure) + "; nothing was used");
   if (db.ignoredLines > 0) {
     ctx.err << "unitctl: " << path << ": " << db.ignoredLines << (db.ignoredLines == 1 ? " line" : " lines")

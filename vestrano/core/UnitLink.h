@@ -64,15 +64,15 @@ class UnitLink {
 
   // Configuration files (.bin of 2048 or 1024 bytes, .txt). A .txt in which no line is a known
   // setting is refused like a .bin of the wrong length: the configuration in `db` stays. On
-  // failure db.failure says why. The std::string forms take the name as the file system spells
-  // it (bytes passed through); the QString forms convert with toFileName.
+  // failure db.failure says why. The ...Path forms take the name as the file system spells it
+  // (bytes passed through); the QString forms convert with toFileName.
   enum class FileKind { None, Bin, Txt };
   static FileKind checkExtension(const QString& fileName);
-  static FileKind checkExtension(const std::string& path);
+  static FileKind checkPathExtension(const std::string& path);
   bool importDb(const QString& fileName, Database& db);
-  bool importDb(const std::string& path, Database& db);
+  bool importDbFromPath(const std::string& path, Database& db);
   bool exportDb(const QString& fileName, Database& db);
-  bool exportDb(const std::string& path, Database& db);
+  bool exportDbToPath(const std::string& path, Database& db);
 
   // Keywords.
   QString checkForUnknownKey(const QString& reportFormat);  // null: none found or not examined

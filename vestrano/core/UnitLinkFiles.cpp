@@ -85,7 +85,7 @@ UnitLink::FileKind UnitLink::checkExtension(const QString& fileName) {
   return FileKind::None;
 }
 
-UnitLink::FileKind UnitLink::checkExtension(const std::string& path) {
+UnitLink::FileKind UnitLink::checkPathExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos) return FileKind::None;
   const std::string ext = path.substr(dot);
@@ -99,17 +99,17 @@ bool UnitLink::importDb(const QString& fileName, Database& db) {
     db.failure = QStringLiteral("a configuration file is named .bin or .txt");
     return false;
   }
-  return importDb(toFileName(fileName), db);
+  return importDbFromPath(toFileName(fileName), db);
 }
 
-bool UnitLink::importDb(const std::string& path, Database& db) {
+bool UnitLink::importDbFromPath(const std::string& path, Database& db) {
   QByteArray props(kSector, char(0xFF));
   QByteArray tps(kSector, char(0xFF));
   db.failure.clear();
   db.ignoredLines = 0;
   db.ignoredLineNotes.clear();
   bool result = false;
-  switch (checkExtension(path)) {
+  switch (checkPathExtension(path)) {
     case FileKind::Bin:
       result = readBinFile(path, props, tps, db.failure);
       break;
@@ -139,11 +139,11 @@ bool UnitLink::importDb(const std::string& path, Database& db) {
 
 bool UnitLink::exportDb(const QString& fileName, Database& db) {
   if (checkExtension(fileName) == FileKind::None) return false;  // the window says nothing
-  return exportDb(toFileName(fileName), db);
+  return exportDbToPath(toFileName(fileName), db);
 }
 
-bool UnitLink::exportDb(const std::string& path, Database& db) {
-  const FileKind kind = checkExtension(path);
+bool UnitLink::exportDbToPath(const std::string& path, Database& db) {
+  const FileKind kind = checkPathExtension(path);
   db.failure.clear();
   QByteArray props;
   if (!db.genProps || !encodeProperties(*db.genProps, props)) {

@@ -164,6 +164,39 @@ TEST(GenericProperties, TextAccessByName) {
   }
 }
 
+// What the image can keep and the unit defines, the same for the grid and unitctl: nothing wraps
+// (interval -5 would be stored as 65531), and phone numbers cannot carry anything but numbers.
+TEST(GenericProperties, ValuesOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* name;
+    const char* in;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"interval", "-5", false},          {"interval", "70000", false},     {"interval", "1441", false},
+      {"interval", "0", true},            {"interval", "1440", true},       {"timezone", "-97", false},
+      {"timezone", "97", false},          {"timezone", "-96", true},        {"timezone", "96", true},
+      {"timezone", "-128", true},         {"timezone", "-100", false},      {"mon_tbase_min", "-2", false},
+      {"mon_tbase_min", "-1", true},      {"mon_tbase_min", "1440", false}, {"number_of_failures", "256", false},
+      {"failtp_loops", "-1", false},      {"failtp_loops", "255", true},    {"th_cmp_param", "3", false},
+      {"tp_lof", "9750,10600,-1", false}, {"remote_port", "-1", false},     {"tp_tune_msec", "65535", true},
+      {"phone", "+15550100", true},       {"phone", "+1555;0042;+33", true}, {"phone", "", true},
+      {"phone", "+1555\r\nATD", false},  {"phone", "1555;", false},        {"phone", "+", false},
+      {"phone", "1 555", false},          {"phone", "15;;55", false},       {"phone", "%phone", false},
+  };
+  for (const Case& c : cases) {
+    GenericProperties model;
+    model.set_interval(60);
+    EXPECT_EQ(setPropertyText(model, QLatin1String(c.name), QString::fromLatin1(c.in)), c.accepted)
+        << c.name << " " << c.in;
+    if (!c.accepted) {
+      EXPECT_EQ(model.interval(), 60);
+    }
+  }
+  EXPECT_EQ(allowedValues(*findProperty(u"timezone")), QStringLiteral("-96..96 or -128"));
+  EXPECT_EQ(allowedValues(*findProperty(u"interval")), QStringLiteral("0..1440"));
+}
+
 TEST(StringUtils, MultilineAndUnescape) {
   const QString display = QStringLiteral("a\r\nb");
   const QString text = StringUtils::fromMultiline(display);

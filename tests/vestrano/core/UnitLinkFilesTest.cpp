@@ -1,13 +1,16 @@
 // Configuration files: .bin and .txt round trips, the accepted and rejected sizes, the exact
-// extension rule, names outside ASCII, and saves that fail without harming the old file.
+// extension rule, names outside ASCII, saves that fail without harming the old file and say why,
+// text files with nothing known refused, files holding the SIM PIN private.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/AtomicFile.h"
 #include "vestrano/core/UnitLink.h"
 
 using namespace vestrano;
@@ -157,21 +160,69 @@ TEST_F(UnitLinkFiles, SaveThatCannotBeWrittenIsErrorTwo) {
   }
 }
 
-TEST_F(UnitLinkFiles, InterruptedSaveLeavesTheOldFileAndNoTemporary) {
-  writeAll(path("old.txt"), "previous");
-  const bool saved = saveFileAtomically(path("old.txt"), [](const QString& temp) {
-    QFile f(temp);
-    f.open(QIODevice::WriteOnly);
-    f.write("half of the new");
-    return false;  // the writer gave up half-way
-  });
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(readAll(path("old.txt")), "previous");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
+// A full disk or a file-size limit (as `ulimit -f` with SIGXFSZ ignored) fails the write.
+TEST_F(UnitLinkFiles, SaveCutShortKeepsTheOldFileAndGivesTheSystemsReason) {
+  for (const char* name : {"old.bin", "old.txt"}) {
+    writeAll(path(name), "OLD\n");
+    Database db = sampleDb();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 512;
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = link.exportDb(path(name), db);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved) << name;
+    EXPECT_EQ(db.lastError, ERR_WRITE_FAILED) << name;
+    EXPECT_EQ(db.failure, QStringLiteral("File too large")) << name;
+    EXPECT_EQ(readAll(path(name)), "OLD\n") << name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+}
 
-  EXPECT_TRUE(saveFileAtomically(path("old.txt"), QByteArray("new")));
-  EXPECT_EQ(readAll(path("old.txt")), "new");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
+// A text file in which no line is a known setting carries nothing: refused, the configuration
+// that was there stays (the window passes its current properties).
+TEST_F(UnitLinkFiles, TextWithNothingKnownIsRefusedAndChangesNothing) {
+  const QByteArray noise = [] {
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i) bytes.append(char((i * 131 + 7) % 256));
+    return bytes;
+  }();
+  for (const QByteArray& content : {QByteArray(), QByteArray("hello world\n"), QByteArray("[MAIN]\n; only\n"), noise}) {
+    writeAll(path("bad.txt"), content);
+    Database db = sampleDb();
+    EXPECT_FALSE(link.importDb(path("bad.txt"), db)) << content.left(20).toStdString();
+    EXPECT_EQ(db.failure, QStringLiteral("no line of it is a known configuration setting"));
+    EXPECT_EQ(db.genProps->city_name(), "Lyon");
+    EXPECT_EQ((*db.tpList)[0].Frequency(), 1203);
+  }
+  // Some known lines: read as the format says, the others counted.
+  writeAll(path("some.txt"), "[MAIN]\ncity=\"Nice\"\nhello world\nsname=\"open\n");
+  Database db = sampleDb();
+  ASSERT_TRUE(link.importDb(path("some.txt"), db));
+  EXPECT_EQ(db.genProps->city_name(), "Nice");
+  EXPECT_EQ(db.ignoredLines, 2);
+  EXPECT_EQ(db.ignoredLineNotes,
+            (QStringList{"line 3: no known keyword in this section", "line 4: unbalanced quote"}));
+}
+
+TEST_F(UnitLinkFiles, NewFilesHoldingThePinAreOwnerOnly) {
+  const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+  for (const char* name : {"pin.bin", "pin.txt"}) {
+    Database db = sampleDb();
+    db.genProps->set_PIN("1234");
+    ASSERT_TRUE(link.exportDb(path(name), db)) << name;
+    EXPECT_EQ(QFile::permissions(path(name)) & ~(QFile::ReadUser | QFile::WriteUser), owner) << name;
+    // An existing file keeps what its owner gave it.
+    QFile::setPermissions(path(name), owner | QFile::ReadGroup);
+    ASSERT_TRUE(link.exportDb(path(name), db)) << name;
+    EXPECT_TRUE(QFile::permissions(path(name)) & QFile::ReadGroup) << name;
+  }
+  Database db = sampleDb();
+  ASSERT_TRUE(link.exportDb(path("nopin.bin"), db));
+  EXPECT_TRUE(QFile::permissions(path("nopin.bin")) & QFile::ReadOther);
 }
 
 TEST_F(UnitLinkFiles, TxtRoundTripThroughTheLibraryCodec) {
