@@ -1,12 +1,15 @@
 // The demo unit in process: its week of log as the program decodes it, its configuration as the
 // models read it, its state file, and its paced clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <span>
 
 #include "sim/demo/DemoConfig.h"
+#include "sim/demo/DemoUnit.h"
 #include "sim/demo/DemoLogWeek.h"
 #include "sim/demo/PacedClock.h"
 #include "sim/demo/StateFile.h"
@@ -125,9 +128,32 @@ TEST(DemoStateFile, RoundTripAndDamage) {
   std::vector<uint8_t> longer = bytes;
   longer.push_back(0);
   EXPECT_FALSE(sim::demo::decodeState(longer));
+  // With its check made good again, a page outside the kept range is still refused.
+  auto restamp = [](std::vector<uint8_t> file) {
+    const uint32_t crc = sim::demo::crc32(std::span(file).first(file.size() - 4));
+    for (int i = 0; i < 4; ++i) file[file.size() - 4 + std::size_t(i)] = uint8_t(crc >> (8 * i));
+    return file;
+  };
   std::vector<uint8_t> outside = bytes;
   outside[12 + 2] = 0x02;  // page address 0x2E000: past the kept range
   EXPECT_FALSE(sim::demo::decodeState(outside));
+  EXPECT_FALSE(sim::demo::decodeState(restamp(outside)));
+  EXPECT_TRUE(sim::demo::decodeState(restamp(bytes)));
+
+  // Any flipped bit fails the check, in the pages as in the card.
+  for (std::size_t at : {std::size_t(9), std::size_t(20), std::size_t(600), bytes.size() - 6, bytes.size() - 1}) {
+    std::vector<uint8_t> flipped = bytes;
+    flipped[at] ^= 0x01;
+    EXPECT_FALSE(sim::demo::decodeState(flipped)) << at;
+  }
+
+  // Files of the first version (no check) are still read.
+  std::vector<uint8_t> first(bytes.begin(), bytes.end() - 4);
+  first[6] = '1';
+  const auto old = sim::demo::decodeState(first);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->pin, "4321");
+  EXPECT_EQ(sim::demo::crc32(std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xCBF43926u);
 }
 
 TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
@@ -138,6 +164,46 @@ TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
   time->advance(20'000);  // a report's latency, as the simulated unit adds it
   clock.nowMicros();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+namespace {
+
+// What the desktop program does per device job: lock, take over another process's changes, save
+// only what changed.
+TEST(DemoStateFile, ReloadTakesOverAnotherProcesssChangesAndUnchangedStateIsNotRewritten) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("demo-state-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const auto file = folder / "simulated-unit.bin";
+  std::string error;
+  sim::demo::StateLock lock(file);
+  ASSERT_TRUE(lock.ok()) << lock.error();
+  auto mine = sim::demo::openDemoUnit(file, false, error);
+  ASSERT_TRUE(mine) << error;
+  EXPECT_EQ(mine->origin, sim::demo::StateOrigin::Created);
+  const auto created = std::filesystem::last_write_time(file);
+
+  // Another process writes the serial number area.
+  auto other = sim::demo::openDemoUnit(file, false, error);
+  ASSERT_TRUE(other);
+  {
+    std::lock_guard guard(other->parts.unit->mutex());
+    other->parts.unit->flash().poke(0x1FFE0, std::vector<unsigned char>(16, 'X'));
+  }
+  ASSERT_TRUE(sim::demo::saveDemoUnit(*other, &error)) << error;
+
+  sim::demo::reloadDemoUnit(*mine);
+  {
+    std::lock_guard guard(mine->parts.unit->mutex());
+    EXPECT_EQ(mine->parts.unit->flash().read(0x1FFE0, 16), std::vector<unsigned char>(16, 'X'));
+  }
+  // Nothing changed here since: the file stays as the other process left it.
+  std::filesystem::last_write_time(file, created);  // marks the file as this process saw it
+  ASSERT_TRUE(sim::demo::saveDemoUnit(*mine, &error));
+  EXPECT_EQ(std::filesystem::last_write_time(file), created);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

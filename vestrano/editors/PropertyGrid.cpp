@@ -289,6 +289,7 @@ void PropertyGrid::commit(const QString& property, const QVariant& value) {
   const QVariant oldValue = m_source->value(property);
   if (oldValue == value) return;
   m_source->setValue(property, value);
+  if (m_source->value(property) == oldValue) return;  // refused by the source: nothing changed
   refresh();
   emit propertyValueChanged(property, oldValue);
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <atomic>
+
 #include "CoreSimFixture.h"
 #include "sim/log/LogRingBuilder.h"
 #include "vestrano/core/Worker.h"
@@ -364,4 +366,32 @@ TEST_F(WorkerSim, StopDisconnectsAndLaterRequestsAreDropped) {
   EXPECT_TRUE(states->isEmpty());
   EXPECT_FALSE(called);
   EXPECT_EQ(requestCount(), requests);
+}
+
+// The request guard wraps each request on the worker thread, never the idle work between them
+// (the simulated unit's state file is held this way, one device job at a time).
+TEST_F(WorkerSim, RequestGuardWrapsEachRequestOnly) {
+  std::atomic<int> taken{0}, released{0};
+  std::atomic<bool> inside{false}, jobSawGuard{false};
+  worker->setRequestGuard([&] {
+    ++taken;
+    inside = true;
+    return std::shared_ptr<void>(nullptr, [&](void*) {
+      inside = false;
+      ++released;
+    });
+  });
+  worker->connect();
+  ASSERT_TRUE(connected());
+  ASSERT_TRUE(runVirtual(2000));  // idle work: LEDs, modem, SIM polling
+  const int afterConnect = taken.load();
+  std::vector<bool> done;
+  worker->call<bool>(worker.get(), [&](UnitLink&) { return jobSawGuard = inside.load(); },
+                     [&](bool) { done.push_back(true); });
+  ASSERT_TRUE(waitUntil([&] { return !done.empty(); }));
+  EXPECT_TRUE(jobSawGuard);
+  EXPECT_EQ(taken.load(), afterConnect + 1);
+  EXPECT_EQ(released.load(), taken.load());
+  EXPECT_LE(afterConnect, 3);  // connect and the version query it posts, not the idle ticks
+  worker->setRequestGuard(nullptr);  // the counters above end with this test
 }

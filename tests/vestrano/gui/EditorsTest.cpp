@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <QRegularExpressionValidator>
+
 #include "GenericPropertiesSource.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
@@ -56,6 +58,41 @@ class EditorsTest : public QObject {
     QCOMPARE(changed.count(), 3);
     QVERIFY(grid.editValue(QStringLiteral("remote_port"), qint64(443)));  // same value: no event
     QCOMPARE(changed.count(), 3);
+  }
+
+  // The grid keeps the same rules as unitctl: ranges from the property table, phone numbers only.
+  void gridRefusesWhatTheUnitCannotKeep() {
+    GenericProperties props;
+    props.set_timezone(4);
+    props.set_phone(QStringLiteral("+100"));
+    GenericPropertiesSource source(&props);
+    PropertyGrid grid;
+    grid.setSource(&source);
+    QSignalSpy changed(&grid, &PropertyGrid::propertyValueChanged);
+    grid.editValue(QStringLiteral("timezone"), qint64(-100));
+    grid.editValue(QStringLiteral("phone"), QStringLiteral("+1555\r\nATD"));
+    QCOMPARE(props.timezone(), int8_t(4));
+    QCOMPARE(props.phone(), QStringLiteral("+100"));
+    QCOMPARE(changed.count(), 0);
+    grid.editValue(QStringLiteral("timezone"), qint64(-128));
+    grid.editValue(QStringLiteral("phone"), QStringLiteral("+1555;0042"));
+    QCOMPARE(props.timezone(), int8_t(-128));
+    QCOMPARE(props.phone(), QStringLiteral("+1555;0042"));
+
+    const QList<PropertyEntry> entries = source.entries();
+    auto entry = [&](const char* name) {
+      return *std::find_if(entries.begin(), entries.end(), [&](const PropertyEntry& e) { return e.name == QLatin1String(name); });
+    };
+    QCOMPARE(entry("timezone").minimum, qint64(-128));
+    QCOMPARE(entry("timezone").maximum, qint64(96));
+    QRegularExpressionValidator phone(QRegularExpression(entry("phone").pattern));
+    QString text = QStringLiteral("+1555\nAT");
+    int at = 0;
+    QCOMPARE(phone.validate(text, at), QValidator::Invalid);
+    text = QStringLiteral("+1555;");
+    QCOMPARE(phone.validate(text, at), QValidator::Intermediate);
+    text = QStringLiteral("+1555;0042");
+    QCOMPARE(phone.validate(text, at), QValidator::Acceptable);
   }
 
   void supplyVoltageBoxFollowsRows() {

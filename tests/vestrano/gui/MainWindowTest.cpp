@@ -117,6 +117,45 @@ class MainWindowTest : public QObject {
     QVERIFY(!m_window->isModified());
   }
 
+  // A text file in which no line is known is refused with a message; what was shown stays.
+  void openTextWithNothingKnownKeepsTheConfiguration() {
+    const QString path = m_dir->filePath(QStringLiteral("hello.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("hello world\n") > 0);
+    file.close();
+    m_window->genProperties()->set_city_name(QStringLiteral("Keepton"));
+    const QString source = m_window->sourceBox()->text();
+    m_prompts->openFiles.enqueue(path);
+    m_window->readDbFileButton_Click();
+    QVERIFY(!m_prompts->shown.isEmpty());
+    QCOMPARE(m_prompts->shown.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Error"));
+    QCOMPARE(m_prompts->shown.last().text,
+             QStringLiteral("Cannot read %1:\nno line of it is a known configuration setting.\n"
+                            "The current configuration stays.")
+                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(m_window->genProperties()->city_name(), QStringLiteral("Keepton"));
+    QCOMPARE(m_window->sourceBox()->text(), source);
+  }
+
+  // A write cut midway may leave new sectors beside old ones: the message says to write again.
+  void writeCutMidwaySaysToWriteAgain() {
+    connectWindow();
+    readFromDevice();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Nordby")));
+    {
+      std::lock_guard lock(m_unit->mutex());
+      m_unit->faults().unplugAfterReports = m_unit->requestCount() + 40;
+    }
+    m_window->writeDevButton_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_prompts->shown.isEmpty(), 5000);
+    QCOMPARE(m_prompts->shown.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_prompts->shown.last().text,
+             QStringLiteral("Write to device failed.\n"
+                            "The unit may now hold part of the new configuration; write it again."));
+  }
+
   void unsavedQuestionOnOpenDropAndClose() {
     connectWindow();
     readFromDevice();
