@@ -53,8 +53,8 @@ int deliver(Context& ctx, const std::string& target, const QByteArray& bytes, co
     ctx.out.flush();
     return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
   }
-  if (!unitlink::codecs::writeFileAtomically(target, std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                                             accessFor(db)))
+  if (!unitlink::codecs::writeFileAtomically(
+          target, std::string_view(bytes.constData(), std::size_t(bytes.size())), accessFor(db)))
     return ctx.fail(ExitFailed, unitlink::codecs::writeFailure(target, errno));
   return ExitOk;
 }
@@ -83,8 +83,9 @@ int runRead(Context& ctx, const Args& args) {
     return deliver(ctx, "-", text, db);
   }
   if (!UnitLink::getInstance().exportDbToPath(*out, db))
-    return db.lastError == ERR_WRITE_FAILED ? ctx.fail(ExitFailed, "cannot write " + *out + ": " + utf8(db.failure))
-                                            : encodeFailure(ctx, db);
+    return db.lastError == ERR_WRITE_FAILED
+               ? ctx.fail(ExitFailed, "cannot write " + *out + ": " + utf8(db.failure))
+               : encodeFailure(ctx, db);
   ctx.err << "Configuration saved in " << *out << '\n';
   return ExitOk;
 }
@@ -207,9 +208,9 @@ int runSet(Context& ctx, const Args& args) {
     GenericProperties probe;  // the value is checked before the unit is touched
     if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
       // A text is not echoed: it may hold control characters (or be the PIN).
-      return ctx.fail(ExitUsage, (info->type == PropertyType::Text ? std::string("the value") : "'" + utf8(value) + "'") +
-                                     " is not a valid value for " + name + " (" + utf8(allowedValues(*info)) +
-                                     ")");
+      return ctx.fail(
+          ExitUsage, (info->type == PropertyType::Text ? std::string("the value") : "'" + utf8(value) + "'") +
+                         " is not a valid value for " + name + " (" + utf8(allowedValues(*info)) + ")");
   }
   if (int rc = ctx.session.connect()) return rc;
   GenericProperties props;

@@ -64,7 +64,8 @@ int Session::start() {
       break;
     case sim::demo::StateOrigin::Recreated:
       m_err << "unitctl: " << m_demo->stateFile.string() << " was unreadable"
-            << (m_demo->damagedCopy.empty() ? std::string() : " (kept as " + m_demo->damagedCopy.string() + ")")
+            << (m_demo->damagedCopy.empty() ? std::string()
+                                            : " (kept as " + m_demo->damagedCopy.string() + ")")
             << "; a fresh simulated unit replaced it\n";
       break;
   }

@@ -54,8 +54,7 @@ int runPin(Context& ctx, const Args& args) {
   if (int rc = readSecret(ctx, kPin, codes.first)) return rc;
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
-  if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()), QString()))
-  {
+  if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()), QString())) {
     SimStatus now = SIM_UNKNOWN;
     if (int rc = unconfirmedCode(ctx, "PIN", now)) return rc;
     return report(ctx, now);
@@ -72,8 +71,7 @@ int runPuk(Context& ctx, const Args& args) {
   auto& link = UnitLink::getInstance();
   // An 8-digit PUK takes the wrapper's unlock path (a 4-character first code would be a PIN change).
   if (!link.unlockSimSetNewPin(QString::fromLatin1(codes.first.c_str()),
-                               QString::fromLatin1(codes.second.c_str())))
-  {
+                               QString::fromLatin1(codes.second.c_str()))) {
     SimStatus now = SIM_UNKNOWN;
     if (int rc = unconfirmedCode(ctx, "PUK", now)) return rc;
     return report(ctx, now);

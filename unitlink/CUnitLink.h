@@ -83,8 +83,8 @@ struct ConfigReadReport {
     int number = 0;
     const char* reason = nullptr;  // library constant, e.g. "no known keyword"
   };
-  int recognised = 0;          // setting lines whose value was stored
-  int ignored = 0;             // lines with content that nothing was stored from
+  int recognised = 0;              // setting lines whose value was stored
+  int ignored = 0;                 // lines with content that nothing was stored from
   std::vector<Line> ignoredLines;  // the first kMaxListed of them
   static constexpr std::size_t kMaxListed = 200;
 };

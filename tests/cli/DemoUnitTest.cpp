@@ -9,8 +9,8 @@
 #include <span>
 
 #include "sim/demo/DemoConfig.h"
-#include "sim/demo/DemoUnit.h"
 #include "sim/demo/DemoLogWeek.h"
+#include "sim/demo/DemoUnit.h"
 #include "sim/demo/PacedClock.h"
 #include "sim/demo/StateFile.h"
 #include "vestrano/config/ConfigImage.h"
@@ -141,7 +141,8 @@ TEST(DemoStateFile, RoundTripAndDamage) {
   EXPECT_TRUE(sim::demo::decodeState(restamp(bytes)));
 
   // Any flipped bit fails the check, in the pages as in the card.
-  for (std::size_t at : {std::size_t(9), std::size_t(20), std::size_t(600), bytes.size() - 6, bytes.size() - 1}) {
+  for (std::size_t at :
+       {std::size_t(9), std::size_t(20), std::size_t(600), bytes.size() - 6, bytes.size() - 1}) {
     std::vector<uint8_t> flipped = bytes;
     flipped[at] ^= 0x01;
     EXPECT_FALSE(sim::demo::decodeState(flipped)) << at;
@@ -173,8 +174,8 @@ namespace {
 // What the desktop program does per device job: lock, take over another process's changes, save
 // only what changed.
 TEST(DemoStateFile, ReloadTakesOverAnotherProcesssChangesAndUnchangedStateIsNotRewritten) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("demo-state-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("demo-state-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   const auto file = folder / "simulated-unit.bin";
   std::string error;

@@ -22,8 +22,8 @@ class UnitctlSafety : public UnitctlTest {
  protected:
   // unitctl --simulate in a shell line (redirections, limits), with the fixture's state folder.
   Result simShell(const std::string& setup, const std::string& args, const std::string& redirect = "") {
-    return shell("cd " + quote(m_folder.string()) + " && env XDG_STATE_HOME=" + quote((m_folder / "state").string()) +
-                 " VESTRANO_SIM_VIRTUAL_TIME=1 sh -c " +
+    return shell("cd " + quote(m_folder.string()) + " && env XDG_STATE_HOME=" +
+                 quote((m_folder / "state").string()) + " VESTRANO_SIM_VIRTUAL_TIME=1 sh -c " +
                  quote(setup + " " + quote(UNITCTL_PATH) + " --simulate " + args + " " + redirect));
   }
 };
@@ -54,8 +54,9 @@ TEST_F(UnitctlSafety, IgnoredLinesAreCountedAndVerboseShowsThem) {
 
 TEST_F(UnitctlSafety, SaveCutShortFailsAndKeepsTheOldFile) {
   ASSERT_EQ(sim({"info"}).exitCode, 0);  // the state file exists before the limit
-  for (const std::string& args : {std::string("config read --out s.bin"), std::string("config read --out s.txt"),
-                                  std::string("config export --format json s.json")}) {
+  for (const std::string& args :
+       {std::string("config read --out s.bin"), std::string("config read --out s.txt"),
+        std::string("config export --format json s.json")}) {
     const std::string target = args.substr(args.rfind(' ') + 1);
     writeFile(file(target), "OLD\n");
     const Result r = simShell("trap '' XFSZ; ulimit -f 1;", args);
@@ -84,8 +85,8 @@ TEST_F(UnitctlSafety, ConcurrentRunsLoseNoChange) {
   for (int round = 1; round <= 3; ++round) {
     const std::string interval = std::to_string(10 + round), port = std::to_string(8000 + round);
     const Result r = simShell("", "config set interval " + interval + " & " + quote(UNITCTL_PATH) +
-                                      " --simulate config set remote_port " + port + " & " + quote(UNITCTL_PATH) +
-                                      " --simulate info >/dev/null & wait");
+                                      " --simulate config set remote_port " + port + " & " +
+                                      quote(UNITCTL_PATH) + " --simulate info >/dev/null & wait");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(sim({"config", "get", "interval"}).out, interval + "\n");
     EXPECT_EQ(sim({"config", "get", "remote_port"}).out, port + "\n");
@@ -95,7 +96,8 @@ TEST_F(UnitctlSafety, ConcurrentRunsLoseNoChange) {
 TEST_F(UnitctlSafety, StateFileTroublesAreTold) {
   // A command that changes nothing leaves the file as it was.
   ASSERT_EQ(sim({"info"}).exitCode, 0);
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(stat(stateFile().c_str(), &before), 0);
   EXPECT_EQ(modeOf(stateFile()), 0600u);  // it holds the SIM's codes
   ASSERT_EQ(sim({"config", "get", "interval"}).exitCode, 0);
@@ -121,7 +123,8 @@ TEST_F(UnitctlSafety, StateFileTroublesAreTold) {
   // A state folder that cannot be made: the change cannot be kept, so it is not made.
   r = sim({"config", "set", "interval", "10"}, {{"XDG_STATE_HOME", "/dev/null/state"}});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("cannot create /dev/null/state/vestrano: Not a directory"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot create /dev/null/state/vestrano: Not a directory"), std::string::npos)
+      << r.err;
 }
 
 TEST_F(UnitctlSafety, PinIsMaskedAndItsFilesPrivate) {

@@ -260,11 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "--wait takes 0..600"},
         ExitCase{"NegativeInterval", {"--simulate", "config", "set", "interval", "-5"}, 2, "(0..1440)"},
-        ExitCase{"IntervalPastTheImage", {"--simulate", "config", "set", "interval", "70000"}, 2, "(0..1440)"},
-        ExitCase{"TimezoneOutOfRange",
-                 {"--simulate", "config", "set", "timezone", "-97"},
-                 2,
-                 "(-96..96 or -128)"},
+        ExitCase{
+            "IntervalPastTheImage", {"--simulate", "config", "set", "interval", "70000"}, 2, "(0..1440)"},
+        ExitCase{
+            "TimezoneOutOfRange", {"--simulate", "config", "set", "timezone", "-97"}, 2, "(-96..96 or -128)"},
         ExitCase{"PhoneWithCommands",
                  {"--simulate", "config", "set", "phone", "+1555\r\nAT+CMGS"},
                  2,

@@ -124,7 +124,8 @@ class Reader {
       return;
     }
     ++report.ignored;
-    if (report.ignoredLines.size() < ConfigReadReport::kMaxListed) report.ignoredLines.push_back({number, ignored});
+    if (report.ignoredLines.size() < ConfigReadReport::kMaxListed)
+      report.ignoredLines.push_back({number, ignored});
   }
 
   const unsigned char* image() const { return image_.data(); }
@@ -139,10 +140,14 @@ class Reader {
     const ConfigKey* row = findRow(section_, key);
     if (row == nullptr) return kUnknownKeyword;
     switch (row->kind) {
-      case Kind::Text: return storeText(*row, value);
-      case Kind::Number: return storeNumbers(*row, value);
-      case Kind::YesNo: return storeYesNo(*row, value);
-      case Kind::Transponder: return storeTransponder(key, value);
+      case Kind::Text:
+        return storeText(*row, value);
+      case Kind::Number:
+        return storeNumbers(*row, value);
+      case Kind::YesNo:
+        return storeYesNo(*row, value);
+      case Kind::Transponder:
+        return storeTransponder(key, value);
       case Kind::Header: break;
     }
     return kUnknownKeyword;

@@ -3,13 +3,12 @@
 // text, and typed access by name.
 #pragma once
 
+#include <QAnyStringView>
+#include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include <QString>
-#include <QAnyStringView>
-#include <QVariant>
 
 namespace vestrano {
 
@@ -55,7 +54,7 @@ struct PropertyInfo {
   // Integers travel as int; set() narrows the value to the property's type as a cast does.
   QVariant (*get)(const GenericProperties& model);
   void (*set)(GenericProperties& model, const QVariant& value);
-  ValueRange range{};             // integer kinds and UInt16Array
+  ValueRange range{};  // integer kinds and UInt16Array
   TextRule textRule = TextRule::Any;
 };
 

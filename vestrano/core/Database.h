@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 
@@ -28,9 +27,9 @@ struct Database {
   std::optional<TransponderList> tpList;         // import replaces it by 32 new transponders
   QList<LogMsg> logMsgList;                      // not used by the file transfer
   UnitLinkErrors lastError = ERR_NONE;           // set by an export
-  QString failure;              // why the last import or export failed, for the user (the system's
-                                // reason included); empty after success
-  int ignoredLines = 0;         // lines of a .txt that the last import could not use
+  QString failure;               // why the last import or export failed, for the user (the system's
+                                 // reason included); empty after success
+  int ignoredLines = 0;          // lines of a .txt that the last import could not use
   QStringList ignoredLineNotes;  // "line 3: no known keyword in this section", the first ones
 };
 

@@ -34,8 +34,10 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
     return false;
   }
   qsizetype chunk = 0;
-  if (S_ISREG(info.st_mode) && info.st_size == 2 * kSector) chunk = kSector;
-  else if (S_ISREG(info.st_mode) && info.st_size == kSector) chunk = kSector / 2;
+  if (S_ISREG(info.st_mode) && info.st_size == 2 * kSector)
+    chunk = kSector;
+  else if (S_ISREG(info.st_mode) && info.st_size == kSector)
+    chunk = kSector / 2;
   if (chunk == 0) {
     failure = QStringLiteral("not a configuration (a .bin file has 2048 or 1024 bytes)");
     return false;

@@ -185,8 +185,8 @@ void Worker::run() {
         }
         const std::shared_ptr<void> held = guard ? guard() : nullptr;
         execute(*msg);
-      }
-      else if (m_connected && !m_factoryTest) idleWork();
+      } else if (m_connected && !m_factoryTest)
+        idleWork();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Worker: %s failed: %s\n", what, e.what());
       deliver([this, what, text = QString::fromLocal8Bit(e.what())] { emit requestFailed(QString::fromLatin1(what), text); });

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <functional>

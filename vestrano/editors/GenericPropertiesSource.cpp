@@ -26,9 +26,12 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   switch (info.type) {
     case PropertyType::Text:
       entry.kind = PropertyEntry::Kind::Text;
-      if (info.textRule == vestrano::TextRule::PhoneNumbers) entry.pattern = QStringLiteral("(\\+?[0-9]+(;\\+?[0-9]+)*)?");
+      if (info.textRule == vestrano::TextRule::PhoneNumbers)
+        entry.pattern = QStringLiteral("(\\+?[0-9]+(;\\+?[0-9]+)*)?");
       break;
-    case PropertyType::Bool: entry.kind = PropertyEntry::Kind::Bool; break;
+    case PropertyType::Bool:
+      entry.kind = PropertyEntry::Kind::Bool;
+      break;
     case PropertyType::UInt16Array:
       entry.kind = PropertyEntry::Kind::NumberTriple;
       setRange(entry, info.range);
@@ -44,14 +47,17 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
 // The same rules as `unitctl config set`: nothing the unit could not keep or must not see.
 bool allowed(const vestrano::PropertyInfo& info, const QVariant& value) {
   switch (info.type) {
-    case PropertyType::Text: return vestrano::textAllowed(info, value.toString());
-    case PropertyType::Bool: return true;
+    case PropertyType::Text:
+      return vestrano::textAllowed(info, value.toString());
+    case PropertyType::Bool:
+      return true;
     case PropertyType::UInt16Array: {
       for (int v : value.value<QList<int>>())
         if (!vestrano::valueAllowed(info, v)) return false;
       return true;
     }
-    default: return vestrano::valueAllowed(info, value.toLongLong());
+    default:
+      return vestrano::valueAllowed(info, value.toLongLong());
   }
 }
 

@@ -21,7 +21,7 @@ struct PropertyEntry {
   Kind kind = Kind::Text;
   qint64 minimum = 0;   // Integer and NumberTriple (per number)
   qint64 maximum = 0;
-  QString pattern;      // Text: what the editor accepts (a regular expression); empty: anything
+  QString pattern;  // Text: what the editor accepts (a regular expression); empty: anything
 
   // Whole name used for ordering, leading characters included.
   QString sortKey() const { return displayName.isEmpty() ? name : displayName; }

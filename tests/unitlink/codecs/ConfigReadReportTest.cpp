@@ -39,15 +39,21 @@ const ReportCase kReportCases[] = {
     {"KnownLines", "[MAIN]\nuid=\"AB12\"\ntimezone=4\n[NET]\nremote_port=443\n", 3, {}},
     {"ShortLine", "[MAIN]\nzip=1\nzip=12\n", 1, {{2, "too short for a setting"}}},
     {"UnbalancedQuote", "[MAIN]\nsname=\"Main St ; comment\ncity=\"Rome\"\n", 1, {{2, "unbalanced quote"}}},
-    {"TransponderOutOfRange", "[TRANSPONDERS]\nTP33=\"A\",1210\nTP1=\"A\",1210\n", 1,
+    {"TransponderOutOfRange",
+     "[TRANSPONDERS]\nTP33=\"A\",1210\nTP1=\"A\",1210\n",
+     1,
      {{2, "transponder number outside 1..32"}}},
     {"UnknownPlaceholder", "[POWERUP]\nmsg_pwrup=\"up %nosuchkey\"\n", 0, {{2, "unknown placeholder"}}},
-    {"LineNumbersCountPhysicalLines", "[MAIN]\r\nbogus=\"x\"\r\n\r\nalso_bogus=1\r\n", 0,
+    {"LineNumbersCountPhysicalLines",
+     "[MAIN]\r\nbogus=\"x\"\r\n\r\nalso_bogus=1\r\n",
+     0,
      {{2, "no known keyword in this section"}, {4, "no known keyword in this section"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadReport, testing::ValuesIn(kReportCases),
-                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ReportCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ReadReportSideEffects, UnbalancedQuoteStoresNothing) {
   // The open quote would have swallowed the comment into the street name.

@@ -1,13 +1,12 @@
 // Configuration files: .bin and .txt round trips, the accepted and rejected sizes, the exact
 // extension rule, names outside ASCII, saves that fail without harming the old file and say why,
 // text files with nothing known refused, files holding the SIM PIN private.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "vestrano/config/ConfigImage.h"
@@ -190,7 +189,8 @@ TEST_F(UnitLinkFiles, TextWithNothingKnownIsRefusedAndChangesNothing) {
     for (int i = 0; i < 4096; ++i) bytes.append(char((i * 131 + 7) % 256));
     return bytes;
   }();
-  for (const QByteArray& content : {QByteArray(), QByteArray("hello world\n"), QByteArray("[MAIN]\n; only\n"), noise}) {
+  for (const QByteArray& content :
+       {QByteArray(), QByteArray("hello world\n"), QByteArray("[MAIN]\n; only\n"), noise}) {
     writeAll(path("bad.txt"), content);
     Database db = sampleDb();
     EXPECT_FALSE(link.importDb(path("bad.txt"), db)) << content.left(20).toStdString();

@@ -4,12 +4,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
-
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
-
-#include <atomic>
 
 #include "CoreSimFixture.h"
 #include "sim/log/LogRingBuilder.h"
@@ -386,12 +384,13 @@ TEST_F(WorkerSim, RequestGuardWrapsEachRequestOnly) {
   ASSERT_TRUE(runVirtual(2000));  // idle work: LEDs, modem, SIM polling
   const int afterConnect = taken.load();
   std::vector<bool> done;
-  worker->call<bool>(worker.get(), [&](UnitLink&) { return jobSawGuard = inside.load(); },
-                     [&](bool) { done.push_back(true); });
+  worker->call<bool>(
+      worker.get(), [&](UnitLink&) { return jobSawGuard = inside.load(); },
+      [&](bool) { done.push_back(true); });
   ASSERT_TRUE(waitUntil([&] { return !done.empty(); }));
   EXPECT_TRUE(jobSawGuard);
   EXPECT_EQ(taken.load(), afterConnect + 1);
   EXPECT_EQ(released.load(), taken.load());
-  EXPECT_LE(afterConnect, 3);  // connect and the version query it posts, not the idle ticks
+  EXPECT_LE(afterConnect, 3);        // connect and the version query it posts, not the idle ticks
   worker->setRequestGuard(nullptr);  // the counters above end with this test
 }

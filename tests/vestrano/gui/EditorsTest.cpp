@@ -1,11 +1,10 @@
 // The property grid over the general properties and the transponder grid's rules.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
-
-#include <QRegularExpressionValidator>
 
 #include "GenericPropertiesSource.h"
 #include "PropertyGrid.h"
@@ -81,7 +80,8 @@ class EditorsTest : public QObject {
 
     const QList<PropertyEntry> entries = source.entries();
     auto entry = [&](const char* name) {
-      return *std::find_if(entries.begin(), entries.end(), [&](const PropertyEntry& e) { return e.name == QLatin1String(name); });
+      return *std::find_if(entries.begin(), entries.end(),
+                           [&](const PropertyEntry& e) { return e.name == QLatin1String(name); });
     };
     QCOMPARE(entry("timezone").minimum, qint64(-128));
     QCOMPARE(entry("timezone").maximum, qint64(96));
