@@ -2,6 +2,8 @@
 // simulated unit.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -238,3 +240,27 @@ TEST_F(SessionTest, SetPiosOnAClosedLinkReportsFailure) {
 }
 
 }  // namespace
+
+// Setting a callback takes the lock like every other call: while another thread's operation is
+// calling the progress callback, it is not replaced under it.
+TEST_F(SessionTest, CallbacksAreNotReplacedWhileAnOperationRuns) {
+  connectQuiet();
+  std::atomic<bool> inside{false}, replaced{false}, seenReplaced{false};
+  link().setProgressCallback([&](int) {
+    if (inside.exchange(true)) return;
+    // Give the other thread time to try; it must still be waiting when this returns.
+    for (int i = 0; i < 100 && !replaced; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    seenReplaced = replaced.load();
+  });
+  std::thread other([&] {
+    for (int i = 0; i < 5000 && !inside; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    link().setProgressCallback([](int) {});
+    link().setModemCallback({});
+    replaced = true;
+  });
+  std::vector<unsigned char> out(1024);
+  EXPECT_TRUE(link().readBinary(0xE000, 1024, out));
+  other.join();
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(seenReplaced);
+}
