@@ -16,6 +16,7 @@
 #include "AboutDialog.h"
 #include "DebugView.h"
 #include "PinDialog.h"
+#include "PinDialogLauncher.h"
 #include "PropertyGrid.h"
 #include "SerialNumberPage.h"
 #include "TestPage.h"
@@ -71,6 +72,14 @@ MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
   if (!configFile.isEmpty()) pointDialogAt(m_configDialog, configFile);
 
   buildViews();
+  m_pinDialogs = new PinDialogLauncher(
+      this, mySettings.get(), m_worker, [this](QDialog* dialog) { return m_prompts->exec(dialog); },
+      [this](const QString& title, const QString& text) {
+        ask(QMessageBox::Information, title, text, QMessageBox::Ok);
+      });
+  connect(m_pinDialogs, &PinDialogLauncher::accepted, this, [this](PinDialog::Mode mode) {
+    if (mode == PinDialog::Mode::EnterCode) m_worker->getSimStatus();
+  });
   connect(m_enterPinAction, &QAction::triggered, this, &MainFormImpl::enterPINMenuItemClick);
   connect(m_changePinAction, &QAction::triggered, this, &MainFormImpl::changePINMenuItemClick);
   connect(m_disablePinCheckingAction, &QAction::triggered, this, &MainFormImpl::disablePINCheckingMenuItemClick);
@@ -342,24 +351,21 @@ void MainFormImpl::onTimerTick() {
 
 void MainFormImpl::OnSimStatus(SimStatus status) {
   if (status >= SIM_NEED_PIN) {
-    openPinDialog(status, PinDialog::EnterCode);
+    openPinDialog(status, PinDialog::Mode::EnterCode);
     return;
   }
   m_enterPinAction->setEnabled(status != SIM_READY);
   m_disablePinCheckingAction->setEnabled(status == SIM_READY);
 }
 
-void MainFormImpl::openPinDialog(SimStatus status, int mode) {
-  PinDialog dialog(status, mySettings.get(), PinDialog::Mode(mode), this);
-  if (m_prompts->exec(&dialog) && mode == PinDialog::EnterCode) m_worker->getSimStatus();
-}
+void MainFormImpl::openPinDialog(SimStatus status, PinDialog::Mode mode) { m_pinDialogs->open(status, mode); }
 
 void MainFormImpl::enterPINMenuItemClick() { m_worker->getSimStatus(); }
 
 void MainFormImpl::changePINMenuItemClick() {
   m_worker->call<SimStatus>(
       this, [](vestrano::UnitLink& link) { return link.getSimStatus(); },
-      [this](SimStatus status) { openPinDialog(status, PinDialog::ChangePIN); });
+      [this](SimStatus status) { openPinDialog(status, PinDialog::Mode::ChangePin); });
 }
 
 void MainFormImpl::disablePINCheckingMenuItemClick() {
@@ -371,6 +377,6 @@ void MainFormImpl::disablePINCheckingMenuItemClick() {
               QStringLiteral("The PIN checking is already disabled."), QMessageBox::Ok);
           return;
         }
-        openPinDialog(SIM_NEED_PIN, PinDialog::DisablePinChecking);
+        openPinDialog(SIM_NEED_PIN, PinDialog::Mode::DisablePinChecking);
       });
 }

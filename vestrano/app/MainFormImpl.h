@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MainForm.h"
+#include "PinDialog.h"
 #include "vestrano/core/MyUserSettings.h"
 
 class QAction;
@@ -13,6 +14,7 @@ class QTabWidget;
 class TestPage;
 class SerialNumberPage;
 class DebugView;
+class PinDialogLauncher;
 
 struct MainFormOptions {
   std::shared_ptr<UserPrompts> prompts;               // null: the real dialogs
@@ -35,6 +37,7 @@ class MainFormImpl : public MainForm {
   SerialNumberPage* serialNumberPage() const { return testSerialPage; }
   QTabWidget* testTabs() const { return testTabControl; }
   DebugView* debugConsole() const { return debugView; }
+  PinDialogLauncher* pinDialogs() const { return m_pinDialogs; }
   QAction* viewNormalAction() const { return viewNormalMenuItem; }
   QAction* viewTestAction() const { return viewTestMenuItem; }
   QAction* viewDebugAction() const { return viewDebugMenuItem; }
@@ -76,7 +79,7 @@ class MainFormImpl : public MainForm {
   void storeSettings();
   void onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog);
   void clearLog();
-  void openPinDialog(SimStatus status, int mode);
+  void openPinDialog(SimStatus status, PinDialog::Mode mode);
   void rebindEditors();
 
   std::unique_ptr<vestrano::MyUserSettings> mySettings;
@@ -88,6 +91,7 @@ class MainFormImpl : public MainForm {
   TestPage* testStation1 = nullptr;
   SerialNumberPage* testSerialPage = nullptr;
   DebugView* debugView = nullptr;
+  PinDialogLauncher* m_pinDialogs = nullptr;
   QWidget* m_activeViewPanel = nullptr;
   View m_view = View::Normal;
   int m_arrivalDelayMs;

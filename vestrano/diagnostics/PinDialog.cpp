@@ -1,21 +1,281 @@
 #include "PinDialog.h"
 
-#include <QDialogButtonBox>
+#include <QCloseEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
 
-PinDialog::PinDialog(int32_t simStatus, vestrano::MyUserSettings*, Mode mode, QWidget* parent)
-    : QDialog(parent), m_mode(mode), m_simStatus(simStatus) {
-  setWindowTitle(mode == ChangePIN ? QStringLiteral("Change PIN")
-                 : mode == DisablePinChecking ? QStringLiteral("Disable PIN checking")
-                                              : QStringLiteral("Enter PIN"));
-  m_code = new QLineEdit(this);
-  m_code->setEchoMode(QLineEdit::Password);
-  m_code->setMaxLength(8);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto* form = new QFormLayout(this);
-  form->addRow(simStatus == 4 || simStatus == 6 ? QStringLiteral("PUK:") : QStringLiteral("PIN:"), m_code);
-  form->addRow(buttons);
+#include "vestrano/core/MyUserSettings.h"
+#include "vestrano/core/Worker.h"
+
+using vestrano::UnitLink;
+
+namespace {
+
+constexpr int kPinLength = 4;
+constexpr int kPukLength = 8;
+
+bool needsPuk(SimStatus status) { return status == SIM_NEED_PUK || status == SIM_NEED_PUK2; }
+
+QString captionFor(SimStatus status) {
+  switch (status) {
+    case SIM_READY:
+    case SIM_NEED_PIN:
+      return QStringLiteral("Enter PIN");
+    case SIM_NEED_PUK:
+      return QStringLiteral("Enter PUK");
+    case SIM_NEED_PIN2:
+      return QStringLiteral("Enter PIN2");
+    case SIM_NEED_PUK2:
+      return QStringLiteral("Enter PUK2");
+    default:
+      return QStringLiteral("Enter PIN:");
+  }
+}
+
+QLineEdit* codeBox(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEchoMode(QLineEdit::Password);
+  box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+  box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) * 2);
+  return box;
+}
+
+// Moves a window that sticks out of its screen back onto it.
+void keepOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (area.contains(frame)) return;
+  const int x =
+      std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  window->move(x, y);
+}
+
+}  // namespace
+
+PinDialog::PinDialog(SimStatus simStatus, vestrano::MyUserSettings* settings, vestrano::Worker* worker,
+                     QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_simStatus(simStatus),
+      m_settings(settings),
+      m_worker(worker) {
+  setWindowTitle(QStringLiteral("Enter PIN"));
+
+  label = new QLabel(QStringLiteral("Enter PIN:"), this);
+  label->setObjectName(QStringLiteral("label"));
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  pinTextBox = codeBox(this, "pinTextBox");
+  m_codeLabel = new QLabel(needsPuk(simStatus) ? QStringLiteral("PUK:") : QStringLiteral("PIN:"), this);
+  m_codeLabel->setBuddy(pinTextBox);
+
+  label1 = new QLabel(QStringLiteral("Enter new PIN:"), this);
+  label1->setObjectName(QStringLiteral("label1"));
+  label1->setFont(bold);
+  newPin = codeBox(this, "newPin");
+  newPin->setMaxLength(kPinLength);
+  newPin->setEnabled(false);
+  m_newPinLabel = new QLabel(QStringLiteral("PIN:"), this);
+  m_newPinLabel->setBuddy(newPin);
+
+  buttonApply = new QPushButton(QStringLiteral("Apply"), this);
+  buttonApply->setObjectName(QStringLiteral("buttonApply"));
+  buttonApply->setEnabled(false);
+  buttonApply->setDefault(true);
+
+  auto* codeRow = new QFormLayout;
+  codeRow->addRow(m_codeLabel, pinTextBox);
+  auto* newPinRow = new QFormLayout;
+  newPinRow->addRow(m_newPinLabel, newPin);
+  // Both rows line up on the wider field label.
+  const int fieldLabelWidth = std::max(m_codeLabel->sizeHint().width(), m_newPinLabel->sizeHint().width());
+  m_codeLabel->setMinimumWidth(fieldLabelWidth);
+  m_newPinLabel->setMinimumWidth(fieldLabelWidth);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(buttonApply);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed frame that follows the shown rows
+  layout->setContentsMargins(16, 14, 16, 14);
+  layout->addWidget(label);
+  layout->addLayout(codeRow);
+  layout->addSpacing(6);
+  layout->addWidget(label1);
+  layout->addLayout(newPinRow);
+  layout->addSpacing(8);
+  layout->addLayout(buttons);
+
+  connect(pinTextBox, &QLineEdit::textChanged, this, &PinDialog::updateInputs);
+  connect(newPin, &QLineEdit::textChanged, this, &PinDialog::updateInputs);
+  connect(buttonApply, &QPushButton::clicked, this, &PinDialog::buttonApply_Click);
+
+  label->setText(captionFor(simStatus));
+  if (needsPuk(simStatus)) {
+    pinTextBox->setMaxLength(kPukLength);
+    setNewPinRowVisible(true);
+  } else {
+    pinTextBox->setMaxLength(kPinLength);
+    setNewPinRowVisible(false);
+  }
+  if (simStatus == SIM_NEED_PIN && m_settings && m_settings->SimPIN().size() == kPinLength)
+    pinTextBox->setText(m_settings->SimPIN());
+  pinTextBox->setFocus();
+}
+
+void PinDialog::setNewPinRowVisible(bool visible) {
+  label1->setVisible(visible);
+  m_newPinLabel->setVisible(visible);
+  newPin->setVisible(visible);
+}
+
+void PinDialog::DisablePinChecking() {
+  setWindowTitle(QStringLiteral("Disable PIN checking for SIM "));
+  label->setText(QStringLiteral("Enter PIN"));
+  label1->setText(QStringLiteral("The PIN checking will be disabled."));
+  label1->setVisible(true);
+  pinTextBox->setMaxLength(kPinLength);
+  m_newPinLabel->setVisible(false);
+  newPin->setVisible(false);
+  m_disablePIN = true;
+  updateInputs();
+}
+
+void PinDialog::ChangePIN() {
+  m_changePIN = true;
+  label1->setText(QStringLiteral("Enter new PIN:"));
+  setNewPinRowVisible(true);
+  updateInputs();
+}
+
+PinDialog::Mode PinDialog::mode() const {
+  if (m_disablePIN) return Mode::DisablePinChecking;
+  return m_changePIN ? Mode::ChangePin : Mode::EnterCode;
+}
+
+int PinDialog::expectedLength() const { return needsPuk(m_simStatus) ? kPukLength : kPinLength; }
+
+// A full code box leads on to "Apply" for a plain 4-digit entry, and to the new-PIN box
+// otherwise (PUK entry, PIN change); a full new-PIN box leads to "Apply".
+void PinDialog::updateInputs() {
+  if (m_waiting) return;
+  const bool codeFull = pinTextBox->text().size() == pinTextBox->maxLength();
+  const bool wantsNewPin = pinTextBox->maxLength() != kPinLength || m_changePIN;
+  newPin->setEnabled(codeFull && wantsNewPin);
+  buttonApply->setEnabled(codeFull && (!wantsNewPin || newPin->text().size() == kPinLength));
+}
+
+void PinDialog::buttonApply_Click() {
+  if (m_waiting) return;
+  const QString code = pinTextBox->text();
+  if (code.size() != expectedLength()) {
+    finish();
+    return;
+  }
+  buttonApply->setEnabled(false);
+
+  if (expectedLength() == kPukLength) {
+    const QString newCode = newPin->text();
+    if (newCode.size() != kPinLength) {
+      finish();
+      return;
+    }
+    // The new PIN is remembered only once the SIM took it.
+    run([code, newCode](UnitLink& link) { return link.unlockSimSetNewPin(code, newCode); },
+        [this, newCode](bool ok) {
+          if (ok && m_simStatus == SIM_NEED_PUK && m_settings) m_settings->setSimPIN(newCode);
+          finish();
+        });
+    return;
+  }
+
+  if (m_disablePIN) {
+    run([code](UnitLink& link) { return link.setPinChecking(code, false); },
+        [this](bool ok) {
+          if (ok)
+            inform(QStringLiteral("Vestrano"), QStringLiteral("The PIN checking was successfully disabled."));
+          finish();
+        });
+    return;
+  }
+
+  // A PIN change first switches PIN checking on with the current PIN, whatever that PIN is.
+  const bool change = m_changePIN;
+  const QString newCode = change ? newPin->text() : QString();
+  run(
+      [code, newCode, change](UnitLink& link) {
+        if (change) link.setPinChecking(code, true);
+        return link.unlockSimSetNewPin(code, newCode);
+      },
+      [this, code, newCode, change](bool ok) {
+        if (ok && m_settings) {
+          // After a change the old PIN is no longer valid; remembering it would waste a try.
+          if (change && (m_simStatus == SIM_NEED_PIN || !m_settings->SimPIN().isEmpty()))
+            m_settings->setSimPIN(newCode);
+          else if (!change && m_simStatus == SIM_NEED_PIN)
+            m_settings->setSimPIN(code);
+        }
+        finish();
+      });
+}
+
+void PinDialog::run(std::function<bool(UnitLink&)> job, std::function<void(bool)> done) {
+  if (!m_worker) {
+    done(false);
+    return;
+  }
+  m_waiting = true;
+  pinTextBox->setEnabled(false);
+  newPin->setEnabled(false);
+  buttonApply->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  m_worker->call<bool>(this, std::move(job), std::move(done));
+}
+
+void PinDialog::inform(const QString& title, const QString& text) {
+  if (m_informer) {
+    m_informer(title, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void PinDialog::finish() {
+  m_waiting = false;
+  unsetCursor();
+  pinTextBox->setEnabled(true);
+  buttonApply->setEnabled(true);
+  accept();
+}
+
+void PinDialog::reject() {
+  if (m_waiting) return;  // the SIM operation is under way; its answer closes the dialog
+  QDialog::reject();
+}
+
+void PinDialog::closeEvent(QCloseEvent* event) {
+  if (m_waiting) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void PinDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  keepOnScreen(this);
 }
