@@ -101,12 +101,15 @@ void MainFormImpl::buildViews() {
 
   buildTestView();
 
-  debugView = new DebugView(m_viewStack);
+  debugView = new DebugView(mySettings.get(), m_worker, m_viewStack);
   debugView->setObjectName(QStringLiteral("debugView"));
+  debugView->setFileChooser([this](const QString& folder, const QString& fileName, const QStringList& filters) {
+    return m_prompts->openFileName(this, FileDialogState{folder, fileName}, filters, 0);
+  });
   m_viewStack->addWidget(debugView);
-  connect(this, &MainForm::devConnectionEventHandler, debugView, &DebugView::onDevConnection);
-  connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::onModemAnswer);
-  connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::onModemCmd);
+  connect(this, &MainForm::devConnectionEventHandler, debugView, &DebugView::OnDevConnection);
+  connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::OnModemAnswer);
+  connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::OnModemCmd);
   m_activeViewPanel = m_mainViewPanel;
 }
 
@@ -145,7 +148,7 @@ void MainFormImpl::closeEvent(QCloseEvent* event) {
     return;
   }
   checkForUnsavedFile();
-  debugView->saveSettings();
+  debugView->OnFormClosing(*mySettings);
   storeSettings();
   myTimer.stop();
   if (m_worker) m_worker->stop();
