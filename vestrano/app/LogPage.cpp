@@ -4,14 +4,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "vestrano/core/log/LogTableModel.h"
+
 namespace {
 
-QTableWidget* makeList(const QStringList& headers, QWidget* parent) {
-  auto* list = new QTableWidget(0, int(headers.size()), parent);
-  list->setHorizontalHeaderLabels(headers);
+// The look of both lists: details rows, grid lines, whole rows selected one at a time.
+void styleList(QTableView* list) {
   list->verticalHeader()->setVisible(false);
   list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
@@ -22,6 +24,12 @@ QTableWidget* makeList(const QStringList& headers, QWidget* parent) {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setShowGrid(true);
   list->setWordWrap(false);
+}
+
+QTableWidget* makeList(const QStringList& headers, QWidget* parent) {
+  auto* list = new QTableWidget(0, int(headers.size()), parent);
+  list->setHorizontalHeaderLabels(headers);
+  styleList(list);
   return list;
 }
 
@@ -40,9 +48,13 @@ void fill(QTableWidget* list, const QList<QStringList>& rows) {
 
 LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("logTabPage"));
-  m_logList = makeList({QStringLiteral("Event"), QStringLiteral("Date/Time"), QStringLiteral("Offset time [min]"),
-                        QStringLiteral("Description")},
-                       this);
+  m_logModel = new vestrano::LogTableModel(this);
+  m_logList = new QTableView(this);
+  m_logList->setModel(m_logModel);
+  styleList(m_logList);
+  // Every row is one line high: the view never measures the rows of a long log.
+  m_logList->verticalHeader()->setMinimumSectionSize(1);
+  m_logList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   m_logList->setObjectName(QStringLiteral("logListView"));
   const QFontMetrics fm = fontMetrics();
   m_logList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("USB_CONNECTED")) + 24);
@@ -50,14 +62,15 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   m_logList->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("Offset time [min]")) + 24);
   // Keep the selection visible while another control has the focus.
   QPalette palette = m_logList->palette();
-  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                   palette.brush(QPalette::Active, QPalette::Highlight));
   palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                    palette.brush(QPalette::Active, QPalette::HighlightedText));
   m_logList->setPalette(palette);
 
-  m_tpsList = makeList({QStringLiteral("Transponder"), QStringLiteral("MER [db]"),
-                        QString::fromUtf8("Signal Power [dbµV]")},
-                       this);
+  m_tpsList = makeList(
+      {QStringLiteral("Transponder"), QStringLiteral("MER [db]"), QString::fromUtf8("Signal Power [dbµV]")},
+      this);
   m_tpsList->setObjectName(QStringLiteral("logTpsListView"));
   m_tpsList->setFocusPolicy(Qt::NoFocus);
   m_tpsList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("Transponder")) + 24);
@@ -93,17 +106,19 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(split);
 
-  connect(m_logList, &QTableWidget::itemSelectionChanged, this, [this] {
-    const QList<QTableWidgetSelectionRange> ranges = m_logList->selectedRanges();
-    if (ranges.size() == 1 && ranges.constFirst().rowCount() == 1) emit rowSelected(ranges.constFirst().topRow());
+  connect(m_logList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList rows = m_logList->selectionModel()->selectedRows();
+    if (rows.size() == 1) emit rowSelected(rows.constFirst().row());
   });
 }
 
-void LogPage::setRows(const QList<QStringList>& rows) {
+void LogPage::setList(const QList<vestrano::LogMsg>& list) {
   m_logList->clearSelection();
   clearDetails();
-  fill(m_logList, rows);
+  m_logModel->setList(list);
 }
+
+void LogPage::selectRow(int row) { m_logList->selectRow(row); }
 
 void LogPage::setMeasurements(const QList<QStringList>& rows) { fill(m_tpsList, rows); }
 

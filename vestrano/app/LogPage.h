@@ -6,21 +6,30 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "vestrano/core/log/LogMsg.h"
+
 class QPlainTextEdit;
+class QTableView;
 class QTableWidget;
+namespace vestrano {
+class LogTableModel;
+}
 
 class LogPage : public QWidget {
   Q_OBJECT
  public:
   explicit LogPage(QWidget* parent = nullptr);
 
-  // Empties both lists and the SMS box, then adds one row per entry.
-  void setRows(const QList<QStringList>& rows);
+  // Empties both lists and the SMS box, then shows one row per record (formatted as drawn).
+  void setList(const QList<vestrano::LogMsg>& list);
   void setMeasurements(const QList<QStringList>& rows);
   void setSmsText(const QString& text);
   void clearDetails();
 
-  QTableWidget* logListView() const { return m_logList; }
+  QTableView* logListView() const { return m_logList; }
+  vestrano::LogTableModel* logModel() const { return m_logModel; }
+  // Selects one row as a click would.
+  void selectRow(int row);
   QTableWidget* logTpsListView() const { return m_tpsList; }
   QPlainTextEdit* smsTextBox() const { return m_smsText; }
 
@@ -29,7 +38,8 @@ class LogPage : public QWidget {
   void rowSelected(int row);
 
  private:
-  QTableWidget* m_logList;
+  vestrano::LogTableModel* m_logModel;
+  QTableView* m_logList;
   QTableWidget* m_tpsList;
   QPlainTextEdit* m_smsText;
 };

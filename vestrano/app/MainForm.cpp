@@ -6,8 +6,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,6 +29,7 @@
 #include "TranspondersGrid.h"
 #include "vestrano/config/MyCategoryAttribute.h"
 #include "vestrano/core/AppResManager.h"
+#include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::GenericProperties;
 using vestrano::Transponder;
@@ -48,7 +49,9 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
     : QMainWindow(parent),
       unitLink(vestrano::UnitLink::getInstance()),
       m_prompts(prompts ? std::move(prompts) : std::make_shared<UserPrompts>()) {
+  m_settingTitle = true;  // the controls the title is made of come next
   setWindowTitle(QString::fromLatin1(kProgramName));
+  m_settingTitle = false;
   QPixmap icon;
   if (icon.loadFromData(vestrano::AppResManager::getInstance().getPicture(QStringLiteral("Product"))))
     setWindowIcon(QIcon(icon));
@@ -68,6 +71,7 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
   connect(m_worker, &vestrano::Worker::stateReported, this, &MainForm::backgroundWorker_State);
   connect(m_worker, &vestrano::Worker::progressReported, this, &MainForm::OnProgress);
   connect(m_worker, &vestrano::Worker::logReported, this, &MainForm::OnLog);
+  connect(m_worker, &vestrano::Worker::firmwareUpdated, this, &MainForm::onFirmwareUpdated);
   connect(m_worker, &vestrano::Worker::requestFailed, this, [](const QString& request, const QString& what) {
     std::printf("%s failed: %s\n", qPrintable(request), qPrintable(what));
     std::fflush(stdout);
@@ -79,6 +83,7 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
 
 MainForm::~MainForm() {
   if (m_worker) m_worker->stop();
+  if (m_pendingFileWork > 0) QApplication::restoreOverrideCursor();
 }
 
 void MainForm::buildMenus() {
@@ -88,6 +93,9 @@ void MainForm::buildMenus() {
   m_saveAction = file->addAction(QStringLiteral("Save"), this, &MainForm::saveToolStripMenuItem_Click);
   m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   m_saveAsAction = file->addAction(QStringLiteral("Save as"), this, &MainForm::saveDbFileButton_Click);
+  file->addSeparator();
+  m_recentMenu = file->addMenu(QStringLiteral("Recent files"));
+  m_recentMenu->setEnabled(false);
   file->addSeparator();
   m_exitAction = file->addAction(QStringLiteral("Exit"), this, &MainForm::exitToolStripMenuItem_Click);
   m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -101,7 +109,8 @@ void MainForm::buildMenus() {
   m_disablePinCheckingAction->setEnabled(false);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  m_keywordsAction = help->addAction(QStringLiteral("Keywords list"), this, &MainForm::keywordsListToolStripMenuItem_Click);
+  m_keywordsAction =
+      help->addAction(QStringLiteral("Keywords list"), this, &MainForm::keywordsListToolStripMenuItem_Click);
   m_aboutAction = help->addAction(QStringLiteral("About"), this, &MainForm::aboutToolStripMenuItem_Click);
 }
 
@@ -121,7 +130,8 @@ void MainForm::buildNormalView() {
   m_firmwareBox->setObjectName(QStringLiteral("firmwareBox"));
   m_firmwareBox->setReadOnly(true);
   m_firmwareBox->setAlignment(Qt::AlignRight);
-  m_firmwareBox->setFixedWidth(m_firmwareBox->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 24);
+  m_firmwareBox->setFixedWidth(m_firmwareBox->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) +
+                               24);
   firmwareLabel->setBuddy(m_firmwareBox);
   m_updateFirmwareButton = new QPushButton(QStringLiteral("Update firmware"), m_mainViewPanel);
   m_updateFirmwareButton->setEnabled(false);
@@ -129,7 +139,8 @@ void MainForm::buildNormalView() {
   m_uploadDbButton->setEnabled(false);
   m_connectButton = new QPushButton(QStringLiteral("connect"), m_mainViewPanel);
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
-  m_connectButton->setMinimumWidth(m_connectButton->fontMetrics().horizontalAdvance(QStringLiteral("disconnect")) + 40);
+  m_connectButton->setMinimumWidth(
+      m_connectButton->fontMetrics().horizontalAdvance(QStringLiteral("disconnect")) + 40);
   auto* deviceRow = new QHBoxLayout;
   deviceRow->setSpacing(8);
   deviceRow->addWidget(firmwareLabel);
@@ -185,7 +196,8 @@ void MainForm::buildNormalView() {
   devRow->setSpacing(8);
   devRow->addWidget(m_readDevButton);
   devRow->addWidget(m_writeDevButton);
-  const int buttonWidth = m_readDevButton->fontMetrics().horizontalAdvance(QStringLiteral("Read from device")) + 32;
+  const int buttonWidth =
+      m_readDevButton->fontMetrics().horizontalAdvance(QStringLiteral("Read from device")) + 32;
   for (QPushButton* button : {m_readDbFileButton, m_saveDbFileButton, m_readDevButton, m_writeDevButton})
     button->setMinimumWidth(buttonWidth);
   auto* buttonRow = new QHBoxLayout;
@@ -215,6 +227,8 @@ void MainForm::buildNormalView() {
           [this](const QString& name, const QVariant&) { propertyGrid_PropertyValueChanged(name); });
   connect(m_transpondersGrid, &TranspondersGrid::cellValueChanged, this, [this] { SetModifiedConfig(); });
   connect(m_transpondersGrid, &TranspondersGrid::GlobalTpParamEvent, this, [this] { SetModifiedConfig(); });
+  connect(m_transpondersGrid, &TranspondersGrid::cellValueRefused, this,
+          [this](const QString& reason) { statusBar()->showMessage(reason, 10000); });
   connect(m_logPage, &LogPage::rowSelected, this, &MainForm::showLogMsg);
 }
 
@@ -228,7 +242,8 @@ void MainForm::buildStatusBar() {
   auto* simCaption = new QLabel(QStringLiteral("SIM status :"), this);
   m_simStatusField = new QLabel(QStringLiteral("unknown"), this);
   m_simStatusField->setObjectName(QStringLiteral("simStatusField"));
-  m_simStatusField->setMinimumWidth(m_simStatusField->fontMetrics().horizontalAdvance(QStringLiteral("Not inserted")) + 8);
+  m_simStatusField->setMinimumWidth(
+      m_simStatusField->fontMetrics().horizontalAdvance(QStringLiteral("Not inserted")) + 8);
   statusBar()->addWidget(m_progressBar);
   statusBar()->addWidget(m_statusLabel, 1);
   statusBar()->addPermanentWidget(simCaption);
@@ -236,17 +251,21 @@ void MainForm::buildStatusBar() {
 }
 
 QMessageBox::StandardButton MainForm::ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                          QMessageBox::StandardButtons buttons) {
-  return m_prompts->message(this, icon, title, text, buttons);
+                                          QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton) {
+  return m_prompts->message(this, icon, title, text, buttons, defaultButton);
 }
 
 // --- source and modified mark ---------------------------------------------------------------
 
 void MainForm::SetConfigSource(ConfigSource source) {
-  if (source == CFG_UNKNOWN) m_sourceBox->setText(QStringLiteral("unknown"));
-  else if (source == CFG_DEVICE) m_sourceBox->setText(QStringLiteral("device"));
+  if (source == CFG_UNKNOWN)
+    m_sourceBox->setText(QStringLiteral("unknown"));
+  else if (source == CFG_DEVICE)
+    m_sourceBox->setText(QStringLiteral("device"));
   m_cfgSrc = source;
   m_modifiedConfig = false;
+  updateWindowTitle();
 }
 
 void MainForm::SetConfigSource(const QString& fileName) {
@@ -254,6 +273,8 @@ void MainForm::SetConfigSource(const QString& fileName) {
   m_configFile = fileName;
   m_sourceBox->setText(QFileInfo(fileName).absoluteFilePath());
   m_modifiedConfig = false;
+  rememberRecentFile(QFileInfo(fileName).absoluteFilePath());
+  updateWindowTitle();
 }
 
 void MainForm::SetModifiedConfig() {
@@ -262,13 +283,107 @@ void MainForm::SetModifiedConfig() {
     if (text.size() > 2 && !text.endsWith(QLatin1Char('*'))) m_sourceBox->setText(text + QLatin1Char('*'));
   }
   m_modifiedConfig = true;
+  ++m_configGeneration;
+  updateWindowTitle();
+}
+
+void MainForm::updateWindowTitle() {
+  QString source;
+  if (m_cfgSrc == CFG_FILE && !m_configFile.isEmpty())
+    source = QFileInfo(m_configFile).fileName();
+  else
+    source = m_sourceBox->text().remove(QLatin1Char('*'));
+  m_settingTitle = true;
+  setWindowTitle(QStringLiteral("%1[*] - %2").arg(source, m_programTitle));
+  setWindowModified(m_modifiedConfig);
+  m_settingTitle = false;
+}
+
+void MainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A title set from outside (e.g. "Vestrano (simulated unit)") becomes the program's part.
+  if (event->type() == QEvent::WindowTitleChange && !m_settingTitle) {
+    m_programTitle = windowTitle();
+    updateWindowTitle();
+  }
+}
+
+// --- recent files ---------------------------------------------------------------------------
+
+void MainForm::setRecentFiles(const QStringList& files) {
+  m_recentFiles = files.mid(0, kRecentFiles);
+  m_recentMenu->clear();
+  for (const QString& file : m_recentFiles) {
+    QAction* action = m_recentMenu->addAction(file);
+    connect(action, &QAction::triggered, this, [this, file] { openRecentFile(file); });
+  }
+  m_recentMenu->setEnabled(!m_recentFiles.isEmpty());
+}
+
+void MainForm::rememberRecentFile(const QString& fileName) {
+  QStringList files = m_recentFiles;
+  files.removeAll(fileName);
+  files.prepend(fileName);
+  setRecentFiles(files);
+}
+
+void MainForm::openRecentFile(const QString& fileName) {
+  checkForUnsavedFile();
+  if (!QFileInfo(fileName).isFile()) {
+    QStringList files = m_recentFiles;
+    files.removeAll(fileName);
+    setRecentFiles(files);
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("The file %1 does not exist any more.").arg(fileName), QMessageBox::Ok);
+    return;
+  }
+  m_configDialog.remember(fileName);
+  ReadDatabase(fileName);
+}
+
+// --- file work ------------------------------------------------------------------------------
+
+void MainForm::runFileWork(const QString& fileName, const QString& busyText,
+                           std::function<void(vestrano::UnitLink&)> work, std::function<void()> done) {
+  if (!vestrano::UnitLink::needsLibrary(fileName)) {
+    work(unitLink);
+    done();
+    return;
+  }
+  // The library's text codec waits for its lock, which a device job holds for its whole run.
+  if (m_pendingFileWork++ == 0) QApplication::setOverrideCursor(Qt::BusyCursor);
+  const QString sourceText = m_sourceBox->text();
+  m_sourceBox->setText(busyText);
+  m_statusLabel->setText(busyText);
+  vestrano::Worker::CallOptions options;
+  options.label = busyText;
+  options.keepOnStop = true;
+  m_worker->call<bool>(
+      this,
+      [work](vestrano::UnitLink& link) {
+        work(link);
+        return true;
+      },
+      [this, sourceText, done](bool) {
+        // The source box shows the configuration's state again, with the mark of edits made meanwhile.
+        m_sourceBox->setText(sourceText);
+        if (m_modifiedConfig) {
+          m_modifiedConfig = false;
+          SetModifiedConfig();
+        }
+        m_statusLabel->clear();
+        if (--m_pendingFileWork == 0) QApplication::restoreOverrideCursor();
+        done();
+      },
+      options);
 }
 
 void MainForm::checkForUnsavedFile() {
   if (!m_modifiedConfig) return;
   if (m_cfgSrc == CFG_FILE) {
     const QString text =
-        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?").arg(m_configFile);
+        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?")
+            .arg(m_configFile);
     if (ask(QMessageBox::Question, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::Yes)
       SaveDatabase(m_configFile);
@@ -355,7 +470,8 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
         drop->accept();
         const QList<QUrl> urls = drop->mimeData()->urls();
         // Leave the drag-and-drop loop before any question is asked.
-        QMetaObject::invokeMethod(this, [this, urls] { MainForm_DragDrop(urls); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, urls] { MainForm_DragDrop(urls); }, Qt::QueuedConnection);
       }
       return true;
     }
@@ -371,7 +487,8 @@ void MainForm::propertyGrid_PropertyValueChanged(const QString& name) {
     const QString key = unitLink.checkForUnknownKey(value.toString());
     if (!key.isNull()) {
       ask(QMessageBox::Critical, QStringLiteral("Error"),
-          QStringLiteral("Unknown key '%1' has been found.\nPlease edit it again.").arg(key), QMessageBox::Ok);
+          QStringLiteral("Unknown key '%1' has been found.\nPlease edit it again.").arg(key),
+          QMessageBox::Ok);
     }
   }
   SetModifiedConfig();
@@ -395,15 +512,44 @@ void MainForm::dbTabControl_Selected(int index) {
 void MainForm::connectButton_Click() { OnConnect(); }
 
 void MainForm::OnConnect() {
-  if (!m_connected) m_worker->connect();
-  else Disconnect();
+  if (m_connected) {
+    Disconnect();
+    return;
+  }
+  m_worker->connect();
+  explainFailedConnect();
 }
+
+void MainForm::explainFailedConnect() {
+  // Runs after the connect in queue order.
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.isConnected(); },
+      [this](bool connected) {
+        if (connected) return;
+        const QString node = m_unitNodeProbe ? m_unitNodeProbe() : QString();
+        if (!node.isEmpty()) {
+          ask(QMessageBox::Critical, QStringLiteral("Error"),
+              QStringLiteral(
+                  "A Vestrano unit is plugged in (%1) but cannot be opened.\n"
+                  "Install the udev rule 70-vestrano.rules (see the README), then plug the unit in "
+                  "again.")
+                  .arg(node),
+              QMessageBox::Ok);
+          return;
+        }
+        ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+            QStringLiteral("No unit found (USB 04d8:003c).\nPlug the unit in, then press \"connect\"."),
+            QMessageBox::Ok);
+      });
+}
+
+void MainForm::updateDeviceControls() { m_devOperPanel->setEnabled(m_connected && !m_writingDevice); }
 
 void MainForm::OnConnected() {
   m_connected = true;
   m_updateFirmwareButton->setEnabled(true);
   m_uploadDbButton->setEnabled(true);
-  m_devOperPanel->setEnabled(true);
+  updateDeviceControls();
   m_connectButton->setText(QStringLiteral("disconnect"));
   emit devConnectionEventHandler(true);
 }
@@ -415,11 +561,13 @@ void MainForm::Disconnect() {
   m_connectButton->setText(QStringLiteral("connect"));
   m_updateFirmwareButton->setEnabled(false);
   m_uploadDbButton->setEnabled(false);
-  m_devOperPanel->setEnabled(false);
+  updateDeviceControls();
   emit devConnectionEventHandler(false);
   const QString source = m_sourceBox->text();
-  if (source == QStringLiteral("device") || source == QStringLiteral("device*"))
+  if (source == QStringLiteral("device") || source == QStringLiteral("device*")) {
     m_sourceBox->setText(QStringLiteral("unknown"));
+    updateWindowTitle();
+  }
 }
 
 void MainForm::onFirmwareVersion(const QString& text) {
@@ -430,16 +578,26 @@ void MainForm::onFirmwareVersion(const QString& text) {
 void MainForm::backgroundWorker_State(const vestrano::State& state) {
   using vestrano::State;
   switch (state.state) {
-    case State::CONNECTED: OnConnected(); break;
-    case State::DISCONNECTED: break;
+    case State::CONNECTED:
+      OnConnected();
+      break;
+    case State::DISCONNECTED:
+      break;
     case State::SIM_STATUS:
       m_simStatusField->setText(state.strData);
       OnSimStatus(state.simStatus);
       break;
-    case State::FW_VERSION: onFirmwareVersion(state.strData); break;
-    case State::MODEM_AT_CMD: emit modemCmdEventHandler(state.strData); break;
-    case State::MODEM_ANSWER: emit modemAnswerEventHandler(state.strData); break;
-    default: break;
+    case State::FW_VERSION:
+      onFirmwareVersion(state.strData);
+      break;
+    case State::MODEM_AT_CMD:
+      emit modemCmdEventHandler(state.strData);
+      break;
+    case State::MODEM_ANSWER:
+      emit modemAnswerEventHandler(state.strData);
+      break;
+    default:
+      break;
   }
 }
 
@@ -451,8 +609,8 @@ void MainForm::OnProgress(int value) {
     m_progressBar->setVisible(false);
   }
   if (value == vestrano::UnitLink::kCertificateFailed)
-    ask(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Write SSL certificate to device failed."),
-        QMessageBox::Ok);
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Write SSL certificate to device failed."), QMessageBox::Ok);
 }
 
 void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
@@ -474,32 +632,60 @@ void MainForm::updateFirmwareButton_Click() {
   m_worker->updateFirmware(chosen);
 }
 
+void MainForm::onFirmwareUpdated(const QString& fileName, bool ok) {
+  if (ok) {
+    ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+        QStringLiteral("The firmware was updated from %1.\nFirmware version: %2")
+            .arg(QFileInfo(fileName).fileName(), m_firmwareBox->text()),
+        QMessageBox::Ok);
+  } else {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral(
+            "The firmware update from %1 failed.\nThe file could not be read or the unit did not take it.")
+            .arg(fileName),
+        QMessageBox::Ok);
+  }
+}
+
 void MainForm::uploadDbButton_Click() {
   const QString chosen =
       m_prompts->openFileName(this, m_configDialog, nameFilters(QString::fromLatin1(kImageFilter)), 0);
   if (chosen.isEmpty()) return;
   m_configDialog.remember(chosen);
   m_uploadDbButton->setEnabled(false);
+  vestrano::Worker::CallOptions options;
+  options.label = QStringLiteral("Update database");
   m_worker->call<bool>(
       this, [chosen](vestrano::UnitLink& link) { return link.loadBinaryDB(chosen); },
-      [this](bool) { m_uploadDbButton->setEnabled(m_connected); });
+      [this, chosen](bool ok) {
+        m_uploadDbButton->setEnabled(m_connected);
+        if (ok) {
+          ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+              QStringLiteral("The database image %1 was written into the device.")
+                  .arg(QFileInfo(chosen).fileName()),
+              QMessageBox::Ok);
+        } else {
+          ask(QMessageBox::Critical, QStringLiteral("Error"),
+              QStringLiteral("Writing the database image %1 into the device failed.").arg(chosen),
+              QMessageBox::Ok);
+        }
+      },
+      options);
 }
 
 // --- log ------------------------------------------------------------------------------------
 
 void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
   m_logMsgList = list;
-  QList<QStringList> rows;
-  rows.reserve(list.size());
-  for (const vestrano::LogMsg& msg : list) rows.append(msg.toListItem());
-  m_logPage->setRows(rows);
+  m_logPage->setList(list);
 }
 
 void MainForm::showLogMsg(int row) {
   m_logPage->clearDetails();
   if (row < 0 || row >= m_logMsgList.size()) return;
   const vestrano::LogMsg& msg = m_logMsgList[row];
-  const std::span<const Transponder> tps(m_logTranspondersList.constData(), std::size_t(m_logTranspondersList.size()));
+  const std::span<const Transponder> tps(m_logTranspondersList.constData(),
+                                         std::size_t(m_logTranspondersList.size()));
   if (msg.hasTpList()) m_logPage->setMeasurements(msg.fillTpList(*m_logGenProperties, tps));
   m_logPage->setSmsText(msg.createSms(*m_logGenProperties, tps));
 }
@@ -527,14 +713,14 @@ void MainForm::keywordsListToolStripMenuItem_Click() {
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(table);
   window->resize(560, 420);
+  vestrano::keepOnScreen(window);
   window->show();
 }
 
 void MainForm::aboutToolStripMenuItem_Click() {
-  // The versions come from the worker so the window never waits for the unit.
-  m_worker->readVersions(this, [this](vestrano::Worker::Versions versions) {
-    AboutDialog about(versions.connected ? versions.firmware : QString(),
-                      versions.connected ? versions.bootloader : QString(), this);
-    m_prompts->exec(&about);
-  });
+  // The worker's last reports: the box opens at once, even during a firmware update.
+  const vestrano::Worker::Versions versions = m_worker->cachedVersions();
+  AboutDialog about(versions.connected ? versions.firmware : QString(),
+                    versions.connected ? versions.bootloader : QString(), this);
+  m_prompts->exec(&about);
 }

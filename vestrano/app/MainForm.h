@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "UserPrompts.h"
@@ -53,6 +54,8 @@ class MainForm : public QMainWindow {
   void OnLog(const QList<vestrano::LogMsg>& list);
   void OnProgress(int value);
   void ShowErrorMsg(vestrano::UnitLinkErrors err);
+  // The window title: the configuration's source, a modified mark and the program's name.
+  void updateWindowTitle();
 
   // State, for the views and the tests.
   bool isConnectedView() const { return m_connected; }
@@ -66,6 +69,12 @@ class MainForm : public QMainWindow {
   UserPrompts& prompts() const { return *m_prompts; }
   FileDialogState& configDialog() { return m_configDialog; }
   FileDialogState& firmwareDialog() { return m_firmwareDialog; }
+  const QStringList& recentFiles() const { return m_recentFiles; }
+  QMenu* recentFilesMenu() const { return m_recentMenu; }
+  // A configuration write to the unit has been started and has not ended yet.
+  bool isWritingDevice() const { return m_writingDevice; }
+  // Configuration file work waiting behind a device job.
+  bool hasPendingFileWork() const { return m_pendingFileWork > 0; }
 
   // Controls.
   QLineEdit* firmwareBox() const { return m_firmwareBox; }
@@ -84,6 +93,7 @@ class MainForm : public QMainWindow {
   LogPage* logPage() const { return m_logPage; }
   QWidget* mainViewPanel() const { return m_mainViewPanel; }
   QProgressBar* progressBar() const { return m_progressBar; }
+  QLabel* statusLabel() const { return m_statusLabel; }
   QLabel* simStatusField() const { return m_simStatusField; }
 
   // Handlers of the controls and menu items (public so a script or test can press them).
@@ -98,6 +108,8 @@ class MainForm : public QMainWindow {
   void exitToolStripMenuItem_Click();
   void keywordsListToolStripMenuItem_Click();
   void aboutToolStripMenuItem_Click();
+  // Opens a file of the "Recent files" menu.
+  void openRecentFile(const QString& fileName);
   void propertyGrid_PropertyValueChanged(const QString& name);
   void dbTabControl_Selected(int index);
   // Drag and drop on the normal view; true when the drop was taken.
@@ -123,13 +135,27 @@ class MainForm : public QMainWindow {
   virtual void SaveDatabase(const QString& fileName) = 0;
 
   void backgroundWorker_State(const vestrano::State& state);
+  void onFirmwareUpdated(const QString& fileName, bool ok);
+  // After an explicit connect: says why no unit could be connected.
+  void explainFailedConnect();
+  // Device buttons follow the connection and a running configuration write.
+  void updateDeviceControls();
+  // Puts a file at the top of the recent files (at most kRecentFiles).
+  void rememberRecentFile(const QString& fileName);
+  void setRecentFiles(const QStringList& files);
+  // Work on a configuration file: at once when it needs no device library, else on the worker
+  // behind the running device job, with the source box and a busy cursor saying so.
+  void runFileWork(const QString& fileName, const QString& busyText,
+                   std::function<void(vestrano::UnitLink&)> work, std::function<void()> done);
+  void changeEvent(QEvent* event) override;
   void onFirmwareVersion(const QString& text);
   bool isLogTabSelected() const;
   // Shows the edited configuration in the grid and the transponder grid (and the editors).
   void showEditedConfig();
   void watchPropertiesChanges();
   QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                  QMessageBox::StandardButtons buttons);
+                                  QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   vestrano::UnitLink& unitLink;
@@ -141,17 +167,26 @@ class MainForm : public QMainWindow {
   QList<vestrano::Transponder> m_logTranspondersList;
   QList<vestrano::LogMsg> m_logMsgList;
   bool m_modifiedConfig = false;
+  quint64 m_configGeneration = 0;  // counts edits and replacements of the edited configuration
+  bool m_writingDevice = false;
+  int m_pendingFileWork = 0;
+  QString m_programTitle = QString::fromLatin1(kProgramName);
+  bool m_settingTitle = false;
+  QStringList m_recentFiles;
+  static constexpr int kRecentFiles = 8;
   ConfigSource m_cfgSrc = CFG_UNKNOWN;
   QString m_configFile;
   QString m_lastFirmwareFileName = QStringLiteral("firmware.hex");
   FileDialogState m_firmwareDialog;
   FileDialogState m_configDialog;
   std::shared_ptr<UserPrompts> m_prompts;
+  std::function<QString()> m_unitNodeProbe;  // the unit's device node when present but not opened
 
   // Menus.
   QAction* m_openAction;
   QAction* m_saveAction;
   QAction* m_saveAsAction;
+  QMenu* m_recentMenu;
   QAction* m_exitAction;
   QMenu* m_viewMenu;
   QMenu* m_simMenu;

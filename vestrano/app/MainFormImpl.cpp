@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -22,6 +25,8 @@
 #include "TestPage.h"
 #include "TranspondersGrid.h"
 #include "vestrano/config/ConfigImage.h"
+#include "vestrano/core/UnitPresence.h"
+#include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::GenericProperties;
 using vestrano::Transponder;
@@ -55,8 +60,10 @@ void pointDialogAt(FileDialogState& state, const QString& stored) {
 
 MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
     : MainForm(std::move(options.prompts), std::move(options.workerClock), parent),
-      mySettings(options.settings ? std::move(options.settings) : std::make_unique<vestrano::MyUserSettings>()),
+      mySettings(options.settings ? std::move(options.settings)
+                                  : std::make_unique<vestrano::MyUserSettings>()),
       m_arrivalDelayMs(options.arrivalDelayMs) {
+  m_unitNodeProbe = options.unitNodeProbe ? std::move(options.unitNodeProbe) : &vestrano::findUnitNode;
   myTimer.setInterval(500);
   connect(&myTimer, &QTimer::timeout, this, &MainFormImpl::onTimerTick);
   myTimer.start();
@@ -70,6 +77,7 @@ MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
   }
   const QString configFile = mySettings->ConfigFile();
   if (!configFile.isEmpty()) pointDialogAt(m_configDialog, configFile);
+  setRecentFiles(mySettings->RecentFiles());
 
   buildViews();
   m_pinDialogs = new PinDialogLauncher(
@@ -82,7 +90,8 @@ MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
   });
   connect(m_enterPinAction, &QAction::triggered, this, &MainFormImpl::enterPINMenuItemClick);
   connect(m_changePinAction, &QAction::triggered, this, &MainFormImpl::changePINMenuItemClick);
-  connect(m_disablePinCheckingAction, &QAction::triggered, this, &MainFormImpl::disablePINCheckingMenuItemClick);
+  connect(m_disablePinCheckingAction, &QAction::triggered, this,
+          &MainFormImpl::disablePINCheckingMenuItemClick);
 
   m_transpondersList = newTransponderList();
   m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
@@ -90,12 +99,17 @@ MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
   SetConfigSource(CFG_UNKNOWN);
 }
 
-MainFormImpl::~MainFormImpl() = default;
+MainFormImpl::~MainFormImpl() {
+  if (m_closing && !m_closed) QApplication::restoreOverrideCursor();
+}
 
 void MainFormImpl::buildViews() {
-  viewNormalMenuItem = m_viewMenu->addAction(QStringLiteral("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
-  viewTestMenuItem = m_viewMenu->addAction(QStringLiteral("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
-  viewDebugMenuItem = m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
+  viewNormalMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
+  viewTestMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
+  viewDebugMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
   for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
   viewNormalMenuItem->setChecked(true);
 
@@ -124,10 +138,14 @@ void MainFormImpl::loadWindowSettings() {
   const QSize size = mySettings->FormSize();
   // A location stored on a screen that is gone would hide the window.
   if (QScreen* screen = QGuiApplication::screenAt(location + QPoint(20, 20)); !screen) {
-    if (QScreen* primary = QGuiApplication::primaryScreen()) location = primary->availableGeometry().topLeft();
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+      location = primary->availableGeometry().topLeft();
   }
   resize(size.isValid() ? size : QSize(800, 660));
   move(location);
+  // A size saved at another scale or on a larger screen must not push the buttons off this one.
+  vestrano::fitOnScreen(this);
+  vestrano::keepOnScreen(this);
   if (mySettings->FormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -139,7 +157,9 @@ void MainFormImpl::storeSettings() {
   mySettings->setFormMaximized(isMaximized());
   mySettings->setFirmwareFile(joinedPath(m_firmwareDialog));
   mySettings->setConfigFile(joinedPath(m_configDialog));
-  mySettings->Save();
+  mySettings->setRecentFiles(recentFiles());
+  if (!mySettings->Save())
+    std::fprintf(stderr, "vestrano: the settings were not saved in %s\n", qPrintable(mySettings->fileName()));
 }
 
 void MainFormImpl::closeEvent(QCloseEvent* event) {
@@ -147,13 +167,36 @@ void MainFormImpl::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  event->ignore();
+  if (m_closing) return;  // already waiting for the running request
   checkForUnsavedFile();
   debugView->OnFormClosing(*mySettings);
   storeSettings();
   myTimer.stop();
-  if (m_worker) m_worker->stop();
-  m_closed = true;
-  event->accept();
+  const QString job = m_worker ? m_worker->runningJob() : QString();
+  if (job.isEmpty()) {
+    if (m_worker) m_worker->stop();
+    m_closed = true;
+    event->accept();
+    return;
+  }
+  // Never wait silently: the user chooses, and the window says what it waits for.
+  const bool dropWaiting = ask(QMessageBox::Question, QStringLiteral("Warning"),
+                               QStringLiteral("The device is busy (\"%1\").\nStop after the current step?\n"
+                                              "(No: wait until every queued device job has run.)")
+                                   .arg(job),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  m_closing = true;
+  centralWidget()->setEnabled(false);
+  menuBar()->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  m_statusLabel->setText(QStringLiteral("Closing: waiting for \"%1\" to end...").arg(job));
+  connect(m_worker, &vestrano::Worker::stopped, this, [this] {
+    QApplication::restoreOverrideCursor();
+    m_closed = true;
+    close();
+  });
+  m_worker->stopLater(dropWaiting);
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -165,12 +208,13 @@ void MainFormImpl::changeEvent(QEvent* event) {
 
 void MainFormImpl::onActivated() {
   // In the Test view the station connects the unit itself (its first check).
-  if (m_connected || m_connectPending || m_closed || !m_worker || m_view == View::Test) return;
+  if (m_connected || m_connectPending || m_closed || m_closing || !m_worker || m_view == View::Test) return;
   m_connectPending = true;
   m_worker->connect();
   // Runs after the connect in queue order: a failed attempt lets the next activation try again.
   m_worker->call<bool>(
-      this, [](vestrano::UnitLink& link) { return link.isConnected(); }, [this](bool) { m_connectPending = false; });
+      this, [](vestrano::UnitLink& link) { return link.isConnected(); },
+      [this](bool) { m_connectPending = false; });
 }
 
 void MainFormImpl::OnConnect() {
@@ -191,7 +235,7 @@ void MainFormImpl::onDeviceArrived(const QString& deviceName) {
   std::printf("%s\n", qPrintable(deviceName));
   std::fflush(stdout);
   QTimer::singleShot(m_arrivalDelayMs, this, [this] {
-    if (!m_closed) OnConnect();
+    if (!m_closed && !m_closing) OnConnect();
   });
 }
 
@@ -205,7 +249,8 @@ void MainFormImpl::onDeviceRemoved() {
 
 void MainFormImpl::ReadDevice() {
   const bool forLog = isLogTabSelected();
-  m_worker->readConfig(this, [this, forLog](vestrano::Worker::ConfigSectors sectors) { onConfigRead(sectors, forLog); });
+  m_worker->readConfig(
+      this, [this, forLog](vestrano::Worker::ConfigSectors sectors) { onConfigRead(sectors, forLog); });
 }
 
 void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog) {
@@ -234,6 +279,7 @@ void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, 
   m_genProperties = props;
   m_transpondersList = list;
   watchPropertiesChanges();
+  ++m_configGeneration;
   showEditedConfig();
   rebindEditors();
   SetConfigSource(CFG_DEVICE);
@@ -244,13 +290,26 @@ void MainFormImpl::WriteDevice() {
     clearLog();
     return;
   }
+  if (m_writingDevice) return;
+  // Blank or half-made settings would replace the whole configuration of the unit.
+  if (m_cfgSrc == CFG_UNKNOWN &&
+      ask(QMessageBox::Question, QStringLiteral("Warning"),
+          QStringLiteral("The configuration to be written was neither read from the device nor loaded from a "
+                         "file.\nIt replaces the whole configuration of the device.\nWrite it anyway ?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
   QByteArray general;
   if (!vestrano::UnitLink::encodeProperties(*m_genProperties, general)) {
     ShowErrorMsg(vestrano::ERR_WRONG_PARAMS);
     return;
   }
   const QByteArray tps = vestrano::UnitLink::encodeTransponders(m_transpondersList);
-  m_worker->writeConfig(general, tps, this, [this](vestrano::UnitLinkErrors err) {
+  const quint64 generation = m_configGeneration;
+  m_writingDevice = true;
+  updateDeviceControls();
+  m_worker->writeConfig(general, tps, this, [this, generation](vestrano::UnitLinkErrors err) {
+    m_writingDevice = false;
+    updateDeviceControls();
     if (err == vestrano::ERR_WRITE_FAILED) {
       // Sectors and copies go one by one: a cut midway leaves part of the new configuration.
       ask(QMessageBox::Critical, QStringLiteral("Error"), vestrano::partialWriteMessage(), QMessageBox::Ok);
@@ -260,7 +319,11 @@ void MainFormImpl::WriteDevice() {
       ShowErrorMsg(err);
       return;
     }
-    if (m_cfgSrc != CFG_FILE) SetConfigSource(CFG_DEVICE);
+    if (m_cfgSrc != CFG_FILE) {
+      SetConfigSource(CFG_DEVICE);
+      // Edits made while the write ran are not in the unit: they stay marked.
+      if (generation != m_configGeneration) SetModifiedConfig();
+    }
     ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
         QStringLiteral("The configuration was successfully written into the device.\n"
                        "Please disconnect device from USB to test changes."),
@@ -270,52 +333,93 @@ void MainFormImpl::WriteDevice() {
 
 void MainFormImpl::clearLog() {
   if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
-          QStringLiteral("Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
-          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+          QStringLiteral(
+              "Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
     m_worker->clearLog();
 }
 
 // --- configuration files --------------------------------------------------------------------
 
 bool MainFormImpl::ReadDatabase(const QString& fileName) {
-  // A file that is refused (importDb touches nothing then) leaves the current configuration.
-  vestrano::Database db(m_genProperties);
-  if (!unitLink.importDb(fileName, db) || !db.tpList) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Cannot read %1:\n%2.\nThe current configuration stays.")
-            .arg(QDir::toNativeSeparators(fileName), db.failure),
-        QMessageBox::Ok);
-    return false;
-  }
-  if (m_view != View::Normal) ViewNormalMenuItem_Click();
-  watchPropertiesChanges();
-  m_transpondersList = *db.tpList;
-  showEditedConfig();
-  rebindEditors();
-  SetConfigSource(fileName);
-  return true;
+  struct Sectors {
+    bool read = false;
+    QByteArray props;
+    QByteArray tps;
+    vestrano::Database report;  // why a file was refused
+  };
+  auto sectors = std::make_shared<Sectors>();
+  auto loaded = std::make_shared<bool>(true);  // a file opened behind a device job counts as taken
+  const quint64 generation = m_configGeneration;
+  runFileWork(
+      fileName,
+      QStringLiteral("opening %1 after the running device job...").arg(QFileInfo(fileName).fileName()),
+      [sectors, fileName](vestrano::UnitLink& link) {
+        sectors->read = link.readDbSectors(fileName, sectors->props, sectors->tps, sectors->report);
+      },
+      [this, sectors, loaded, fileName, generation] {
+        *loaded = sectors->read;
+        if (!sectors->read) {
+          // A refused file touches nothing: the current configuration stays.
+          ask(QMessageBox::Critical, QStringLiteral("Error"),
+              QStringLiteral("Cannot read %1:\n%2.\nThe current configuration stays.")
+                  .arg(QDir::toNativeSeparators(fileName), sectors->report.failure),
+              QMessageBox::Ok);
+          return;
+        }
+        // Edits made while the file waited would be replaced: the question comes again.
+        if (generation != m_configGeneration) checkForUnsavedFile();
+        vestrano::Database db(m_genProperties);
+        vestrano::UnitLink::importDbSectors(sectors->props, sectors->tps, db);
+        if (m_view != View::Normal) ViewNormalMenuItem_Click();
+        watchPropertiesChanges();
+        m_transpondersList = *db.tpList;
+        showEditedConfig();
+        rebindEditors();
+        ++m_configGeneration;
+        SetConfigSource(fileName);
+      });
+  return *loaded;
 }
 
 void MainFormImpl::SaveDatabase(const QString& fileName) {
-  vestrano::Database db(m_genProperties, m_transpondersList);
-  if (unitLink.exportDb(fileName, db)) {
-    SetConfigSource(fileName);
+  auto db = std::make_shared<vestrano::Database>(m_genProperties, m_transpondersList);
+  QByteArray block;
+  if (!vestrano::UnitLink::encodeDb(*db, block)) {
+    ShowErrorMsg(db->lastError);
     return;
   }
-  if (db.lastError == vestrano::ERR_WRITE_FAILED && !db.failure.isEmpty()) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        vestrano::errorMessage(db.lastError) +
-            QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(fileName), db.failure),
-        QMessageBox::Ok);
-    return;
-  }
-  ShowErrorMsg(db.lastError);
+  db->genProps.reset();  // the models stay on this thread; the file work gets bytes
+  auto written = std::make_shared<bool>(false);
+  const quint64 generation = m_configGeneration;
+  runFileWork(
+      fileName,
+      QStringLiteral("saving %1 after the running device job...").arg(QFileInfo(fileName).fileName()),
+      [db, block, written, fileName](vestrano::UnitLink& link) {
+        *written = link.writeDbFile(fileName, block, *db);
+      },
+      [this, db, written, fileName, generation] {
+        if (*written) {
+          SetConfigSource(fileName);
+          if (generation != m_configGeneration) SetModifiedConfig();  // edits made meanwhile are not saved
+          return;
+        }
+        if (db->lastError == vestrano::ERR_WRONG_PARAMS) {
+          ShowErrorMsg(db->lastError);
+          return;
+        }
+        ask(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("The configuration was not saved in\n %1\nReason: %2")
+                .arg(QDir::toNativeSeparators(fileName), db->failure),
+            QMessageBox::Ok);
+      });
 }
 
 // --- views ----------------------------------------------------------------------------------
 
 void MainFormImpl::DeselectViewItems(QAction* keep) {
-  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setChecked(item == keep);
+  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem})
+    item->setChecked(item == keep);
 }
 
 void MainFormImpl::ViewNormalMenuItem_Click() {
@@ -346,8 +450,10 @@ void MainFormImpl::ViewDebugMenuItem_Click() {
 }
 
 void MainFormImpl::onTimerTick() {
-  if (m_activeViewPanel == testStation1) testStation1->OnTimerTick();
-  else if (m_activeViewPanel == debugView) debugView->OnTimerTick();
+  if (m_activeViewPanel == testStation1)
+    testStation1->OnTimerTick();
+  else if (m_activeViewPanel == debugView)
+    debugView->OnTimerTick();
 }
 
 // --- SIM ------------------------------------------------------------------------------------

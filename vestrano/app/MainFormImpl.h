@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "MainForm.h"
@@ -17,10 +18,11 @@ class DebugView;
 class PinDialogLauncher;
 
 struct MainFormOptions {
-  std::shared_ptr<UserPrompts> prompts;               // null: the real dialogs
-  std::shared_ptr<unitlink::IClock> workerClock;      // null: real time
-  std::unique_ptr<vestrano::MyUserSettings> settings; // null: the user's own settings
-  int arrivalDelayMs = 600;                           // wait after a unit arrives
+  std::shared_ptr<UserPrompts> prompts;                // null: the real dialogs
+  std::shared_ptr<unitlink::IClock> workerClock;       // null: real time
+  std::unique_ptr<vestrano::MyUserSettings> settings;  // null: the user's own settings
+  int arrivalDelayMs = 600;                            // wait after a unit arrives
+  std::function<QString()> unitNodeProbe;              // null: the kernel's list of hidraw nodes
 };
 
 class MainFormImpl : public MainForm {
@@ -56,6 +58,8 @@ class MainFormImpl : public MainForm {
   void onDeviceRemoved();
   // The window came to the front: connect when not connected.
   void onActivated();
+  // Closing waits for the worker to end the running request (a message says so).
+  bool isClosingBehindJob() const { return m_closing; }
 
  protected:
   void OnSimStatus(SimStatus status) override;
@@ -96,5 +100,6 @@ class MainFormImpl : public MainForm {
   View m_view = View::Normal;
   int m_arrivalDelayMs;
   bool m_connectPending = false;
+  bool m_closing = false;
   bool m_closed = false;
 };

@@ -19,6 +19,13 @@ struct FileDialogState {
   void remember(const QString& chosenPath);
 };
 
+class QFileDialog;
+
+// Sets up a file dialog for opening or saving (save: the selected filter's extension is the
+// default suffix, following the user's filter choice).
+void configureFileDialog(QFileDialog& dialog, bool save, const FileDialogState& state,
+                         const QStringList& filters, int selectedFilter);
+
 // Qt name filters from a filter text of the form "text|pattern|text|pattern"; the visible texts
 // stay as written.
 QStringList nameFilters(const QString& filterText);
@@ -26,8 +33,11 @@ QStringList nameFilters(const QString& filterText);
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
-  virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                              const QString& text, QMessageBox::StandardButtons buttons);
+  // defaultButton: the button Enter presses (NoButton: the platform's choice).
+  virtual QMessageBox::StandardButton message(
+      QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+      QMessageBox::StandardButtons buttons,
+      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
   // Empty when cancelled. selectedFilter indexes filters.
   virtual QString openFileName(QWidget* parent, const FileDialogState& state, const QStringList& filters,
                                int selectedFilter);

@@ -31,6 +31,7 @@ struct Database {
                                  // reason included); empty after success
   int ignoredLines = 0;          // lines of a .txt that the last import could not use
   QStringList ignoredLineNotes;  // "line 3: no known keyword in this section", the first ones
+  bool holdsPin = false;          // set by encodeDb: a file of it is readable by its owner only
 };
 
 }  // namespace vestrano

@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVersionNumber>
-
 #include <cstdio>
 #include <exception>
 
@@ -23,10 +22,11 @@ struct SettingDefault {
 
 // Every key but SimPIN, which is kept in the keyring. Defaults in their stored text form.
 constexpr SettingDefault kSettings[] = {
-    {"FormLocation", "0, 0"},     {"FormSize", "800, 660"},  {"FormMaximized", "false"},
+    {"FormLocation", "0, 0"},     {"FormSize", "800, 660"},    {"FormMaximized", "false"},
     {"KeyEnterSendCmd", "false"}, {"SmsPhoneNumber", nullptr}, {"TestSmsPhoneNumber", nullptr},
-    {"UpgradeRequired", "true"},  {"FirmwareFile", ""},      {"ConfigFile", ""},
-    {"SSLCACert", "cacert.pem"},  {"SSLCert", "cert.pem"},   {"SSLPrivKey", "key.pem"},
+    {"UpgradeRequired", "true"},  {"FirmwareFile", ""},        {"ConfigFile", ""},
+    {"SSLCACert", "cacert.pem"},  {"SSLCert", "cert.pem"},     {"SSLPrivKey", "key.pem"},
+    {"RecentFiles", ""},
 };
 
 const QString kSimPinKey = QStringLiteral("SimPIN");
@@ -68,11 +68,13 @@ void readFile(const QString& path, QMap<QString, QString>& values) {
 }  // namespace
 
 QString MyUserSettings::defaultRootFolder() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("Vestrano"));
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("Vestrano"));
 }
 
 MyUserSettings::MyUserSettings()
-    : MyUserSettings(defaultRootFolder(), QStringLiteral(VESTRANO_VERSION), systemKeyring(QStringLiteral("Vestrano"))) {}
+    : MyUserSettings(defaultRootFolder(), QStringLiteral(VESTRANO_VERSION),
+                     systemKeyring(QStringLiteral("Vestrano"))) {}
 
 MyUserSettings::MyUserSettings(QString rootFolder, QString version, std::unique_ptr<SecretStore> secrets)
     : m_root(std::move(rootFolder)), m_version(std::move(version)), m_secrets(std::move(secrets)) {
@@ -96,8 +98,10 @@ QString MyUserSettings::fileName() const { return QDir(folderFor(m_root, m_versi
 
 void MyUserSettings::load() {
   if (QFile::exists(fileName())) readFile(fileName(), m_values);
-  if (m_secrets) m_simPin = m_secrets->read(kSimPinKey).value_or(QString(""));
-  else m_simPin = QString("");
+  if (m_secrets)
+    m_simPin = m_secrets->read(kSimPinKey).value_or(QString(""));
+  else
+    m_simPin = QString("");
 }
 
 // Takes over the values of the newest earlier version that left a settings file.
@@ -128,8 +132,10 @@ bool MyUserSettings::Save() {
   {
     QSettings file(fileName(), QSettings::IniFormat);
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-      if (it.value().isNull()) file.remove(it.key());
-      else file.setValue(it.key(), it.value());
+      if (it.value().isNull())
+        file.remove(it.key());
+      else
+        file.setValue(it.key(), it.value());
     }
     file.remove(kSimPinKey);  // secrets never go into the file
     file.sync();
@@ -151,7 +157,9 @@ QSize MyUserSettings::FormSize() const {
   return QSize(w, h);
 }
 
-void MyUserSettings::setFormSize(QSize value) { m_values["FormSize"] = pairText(value.width(), value.height()); }
+void MyUserSettings::setFormSize(QSize value) {
+  m_values["FormSize"] = pairText(value.width(), value.height());
+}
 
 QPoint MyUserSettings::point(const char* key) const {
   int x = 0, y = 0;
@@ -159,7 +167,18 @@ QPoint MyUserSettings::point(const char* key) const {
   return QPoint(x, y);
 }
 
-void MyUserSettings::setPoint(const char* key, QPoint value) { m_values[key] = pairText(value.x(), value.y()); }
+void MyUserSettings::setPoint(const char* key, QPoint value) {
+  m_values[key] = pairText(value.x(), value.y());
+}
+
+// One path per line: paths may hold commas, which the settings file would split.
+QStringList MyUserSettings::RecentFiles() const {
+  return m_values.value("RecentFiles").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void MyUserSettings::setRecentFiles(const QStringList& files) {
+  m_values["RecentFiles"] = files.join(QLatin1Char('\n'));
+}
 
 bool MyUserSettings::boolean(const char* key) const {
   const QString text = m_values.value(key).trimmed().toLower();

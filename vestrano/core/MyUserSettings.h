@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-
+#include <QStringList>
 #include <memory>
 
 #include "vestrano/core/SecretStore.h"
@@ -41,6 +41,9 @@ class MyUserSettings {
   void setFirmwareFile(const QString& value) { m_values["FirmwareFile"] = value; }
   QString ConfigFile() const { return m_values.value("ConfigFile"); }
   void setConfigFile(const QString& value) { m_values["ConfigFile"] = value; }
+  // Configuration files last opened or saved, newest first.
+  QStringList RecentFiles() const;
+  void setRecentFiles(const QStringList& files);
   QString SSLCACert() const { return m_values.value("SSLCACert"); }
   void setSSLCACert(const QString& value) { m_values["SSLCACert"] = value; }
   QString SSLCert() const { return m_values.value("SSLCert"); }

@@ -43,6 +43,15 @@ class RequestQueue {
     m_ready.notify_all();
   }
 
+  // Drops the waiting items that `drop` selects; returns how many went.
+  template <class Pred>
+  std::size_t removeIf(Pred drop) {
+    std::lock_guard guard(m_mutex);
+    const std::size_t before = m_items.size();
+    std::erase_if(m_items, drop);
+    return before - m_items.size();
+  }
+
   bool isClosed() const {
     std::lock_guard guard(m_mutex);
     return m_closed;

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
@@ -73,6 +72,14 @@ class UnitLink {
   bool importDbFromPath(const std::string& path, Database& db);
   bool exportDb(const QString& fileName, Database& db);
   bool exportDbToPath(const std::string& path, Database& db);
+  // The halves of the above, for callers that read or write the file on another thread than
+  // the one owning the models: only .txt files need the library (and wait for its lock).
+  // Failures are told in db.failure as above.
+  static bool needsLibrary(const QString& fileName) { return checkExtension(fileName) == FileKind::Txt; }
+  bool readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db);
+  static void importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db);
+  static bool encodeDb(Database& db, QByteArray& block);
+  bool writeDbFile(const QString& fileName, const QByteArray& block, Database& db);
 
   // Keywords.
   QString checkForUnknownKey(const QString& reportFormat);  // null: none found or not examined

@@ -76,6 +76,52 @@ bool readTxtFile(CUnitLink& lib, const std::string& path, QByteArray& props, QBy
 
 bool holdsPin(const GenericProperties& props) { return !props.PIN().isEmpty(); }
 
+bool readSectors(CUnitLink& lib, const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
+  props = QByteArray(kSector, char(0xFF));
+  tps = QByteArray(kSector, char(0xFF));
+  db.failure.clear();
+  db.ignoredLines = 0;
+  db.ignoredLineNotes.clear();
+  switch (UnitLink::checkPathExtension(path)) {
+    case UnitLink::FileKind::Bin:
+      return readBinFile(path, props, tps, db.failure);
+    case UnitLink::FileKind::Txt:
+      return readTxtFile(lib, path, props, tps, db);
+    case UnitLink::FileKind::None:
+      break;
+  }
+  db.failure = QStringLiteral("a configuration file is named .bin or .txt");
+  return false;
+}
+
+// The encoded block (both sectors without trailers) into the file, replaced atomically.
+bool writeBlock(CUnitLink& lib, const std::string& path, QByteArray block, Database& db) {
+  bool written = false;
+  switch (UnitLink::checkPathExtension(path)) {
+    case UnitLink::FileKind::Bin:
+      written = unitlink::codecs::writeFileAtomically(
+          path, std::string_view(block.constData(), std::size_t(block.size())),
+          db.holdsPin ? unitlink::codecs::NewFileAccess::OwnerOnly : unitlink::codecs::NewFileAccess::Default);
+      break;
+    case UnitLink::FileKind::Txt:
+      // The codec replaces the file atomically itself (and keeps a PIN private).
+      errno = 0;
+      written = lib.saveTxtFile(path, reinterpret_cast<unsigned char*>(block.data()));
+      break;
+    case UnitLink::FileKind::None:
+      db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
+      return false;
+  }
+  if (!written) {
+    // A file that could not be written is reported: silence would let the user believe the
+    // configuration was saved.
+    const int error = errno != 0 ? errno : EIO;
+    db.lastError = ERR_WRITE_FAILED;
+    db.failure = systemReason(error);
+  }
+  return written;
+}
+
 }  // namespace
 
 UnitLink::FileKind UnitLink::checkExtension(const QString& fileName) {
@@ -105,25 +151,18 @@ bool UnitLink::importDb(const QString& fileName, Database& db) {
 }
 
 bool UnitLink::importDbFromPath(const std::string& path, Database& db) {
-  QByteArray props(kSector, char(0xFF));
-  QByteArray tps(kSector, char(0xFF));
-  db.failure.clear();
-  db.ignoredLines = 0;
-  db.ignoredLineNotes.clear();
-  bool result = false;
-  switch (checkPathExtension(path)) {
-    case FileKind::Bin:
-      result = readBinFile(path, props, tps, db.failure);
-      break;
-    case FileKind::Txt:
-      result = readTxtFile(lib(), path, props, tps, db);
-      break;
-    case FileKind::None:
-      db.failure = QStringLiteral("a configuration file is named .bin or .txt");
-      break;
-  }
-  if (!result) return false;
+  QByteArray props;
+  QByteArray tps;
+  if (!readSectors(lib(), path, props, tps, db)) return false;
+  importDbSectors(props, tps, db);
+  return true;
+}
 
+bool UnitLink::readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db) {
+  return readSectors(lib(), toFileName(fileName), props, tps, db);
+}
+
+void UnitLink::importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db) {
   if (!db.genProps) db.genProps = std::make_shared<GenericProperties>();
   db.genProps->importData(reinterpret_cast<const uint8_t*>(props.constData()), int(kSector));
   TransponderList list;
@@ -136,7 +175,6 @@ bool UnitLink::importDbFromPath(const std::string& path, Database& db) {
                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(tps.constData()),
                                                     std::size_t(tps.size())));
   db.tpList = std::move(list);
-  return true;
 }
 
 bool UnitLink::exportDb(const QString& fileName, Database& db) {
@@ -145,7 +183,11 @@ bool UnitLink::exportDb(const QString& fileName, Database& db) {
 }
 
 bool UnitLink::exportDbToPath(const std::string& path, Database& db) {
-  const FileKind kind = checkPathExtension(path);
+  QByteArray block;
+  return encodeDb(db, block) && writeBlock(lib(), path, block, db);
+}
+
+bool UnitLink::encodeDb(Database& db, QByteArray& block) {
   db.failure.clear();
   QByteArray props;
   if (!db.genProps || !encodeProperties(*db.genProps, props)) {
@@ -153,33 +195,17 @@ bool UnitLink::exportDbToPath(const std::string& path, Database& db) {
     db.failure = errorMessage(ERR_WRONG_PARAMS);
     return false;
   }
-  const QByteArray tps = encodeTransponders(db.tpList.value_or(TransponderList()));
-  QByteArray block = props + tps;
+  db.holdsPin = holdsPin(*db.genProps);
+  block = props + encodeTransponders(db.tpList.value_or(TransponderList()));
+  return true;
+}
 
-  bool written = false;
-  switch (kind) {
-    case FileKind::Bin:
-      written = unitlink::codecs::writeFileAtomically(
-          path, std::string_view(block.constData(), std::size_t(block.size())),
-          holdsPin(*db.genProps) ? unitlink::codecs::NewFileAccess::OwnerOnly
-                                 : unitlink::codecs::NewFileAccess::Default);
-      break;
-    case FileKind::Txt:
-      // The codec replaces the file atomically itself (and keeps a PIN private).
-      errno = 0;
-      written = lib().saveTxtFile(path, reinterpret_cast<unsigned char*>(block.data()));
-      break;
-    case FileKind::None:
-      return false;
+bool UnitLink::writeDbFile(const QString& fileName, const QByteArray& block, Database& db) {
+  if (checkExtension(fileName) == FileKind::None) {
+    db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
+    return false;
   }
-  if (!written) {
-    // A file that could not be written is reported: silence would let the user believe the
-    // configuration was saved.
-    const int error = errno != 0 ? errno : EIO;
-    db.lastError = ERR_WRITE_FAILED;
-    db.failure = systemReason(error);
-  }
-  return written;
+  return writeBlock(lib(), toFileName(fileName), block, db);
 }
 
 }  // namespace vestrano

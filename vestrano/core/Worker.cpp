@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "vestrano/core/HappensBefore.h"
 
@@ -62,22 +63,61 @@ void Worker::start() {
     publishHappensBefore(this);
   });
   m_thread->setObjectName(QStringLiteral("device worker"));
+  QObject::connect(m_thread, &QThread::finished, this, &Worker::stopped, Qt::QueuedConnection);
   m_thread->start();
 }
 
-void Worker::stop() {
+void Worker::closeQueue(bool dropWaiting) {
   if (m_stopped) return;
   m_stopped = true;
+  if (dropWaiting) m_queue.removeIf([](const Msg& msg) { return !msg.keepOnStop; });
   post(DISCONNECT);
   m_queue.close();
+}
+
+void Worker::stopLater(bool dropWaiting) {
+  const bool first = !m_stopped;
+  closeQueue(dropWaiting);
+  if (first && !m_thread) QMetaObject::invokeMethod(this, &Worker::stopped, Qt::QueuedConnection);
+}
+
+void Worker::stop() {
+  closeQueue(false);
   if (m_thread) {
-    m_thread->wait();  // the request in progress and the disconnect run to their end
+    m_thread->wait();            // the request in progress and the disconnect run to their end
     observeHappensBefore(this);  // what wait() guarantees, told to the race detector
     delete m_thread;
     m_thread = nullptr;
   }
-  m_link.progressEvent.remove(m_progressHandler);
-  m_link.modemTransEvent.remove(m_modemHandler);
+  if (m_progressHandler) m_link.progressEvent.remove(std::exchange(m_progressHandler, 0));
+  if (m_modemHandler) m_link.modemTransEvent.remove(std::exchange(m_modemHandler, 0));
+}
+
+QString Worker::runningJob() const {
+  std::lock_guard guard(m_statusMutex);
+  return m_runningJob;
+}
+
+void Worker::setRunningJob(const QString& job) {
+  std::lock_guard guard(m_statusMutex);
+  m_runningJob = job;
+}
+
+Worker::Versions Worker::cachedVersions() const {
+  std::lock_guard guard(m_statusMutex);
+  return m_versions;
+}
+
+// Worker thread: keeps what the About box shows, so it never waits behind a long request.
+void Worker::cacheVersions(bool connected, bool withBootloader) {
+  Versions versions;
+  versions.connected = connected;
+  if (connected) {
+    versions.firmware = m_link.getFirmware();
+    versions.bootloader = withBootloader ? m_link.getBootloaderVersion() : cachedVersions().bootloader;
+  }
+  std::lock_guard guard(m_statusMutex);
+  m_versions = versions;
 }
 
 // ---- requests ----
@@ -100,7 +140,9 @@ void Worker::resetModem() { post(RESET_MODEM); }
 void Worker::readLog() { post(READ_LOG); }
 void Worker::clearLog() { post(CLEAR_LOG); }
 void Worker::updateFirmware(const QString& fileName) { post(UPDATE_FIRMWARE, fileName); }
-void Worker::sslStoreCertificate(const QString& fileName, CertType type) { post(SSL_STORE_CERT, fileName, type); }
+void Worker::sslStoreCertificate(const QString& fileName, CertType type) {
+  post(SSL_STORE_CERT, fileName, type);
+}
 void Worker::sendATCmd(const QString& cmd) { post(SEND_AT_CMD, cmd, 0); }
 void Worker::recvAT(uint32_t timeout100ms) { post(RECV_AT_CMD, QString(), int32_t(timeout100ms)); }
 
@@ -140,21 +182,6 @@ void Worker::writeConfig(QByteArray general, QByteArray transponders, QObject* c
       std::move(done));
 }
 
-void Worker::readVersions(QObject* context, std::function<void(Versions)> done) {
-  call<Versions>(
-      context,
-      [](UnitLink& link) {
-        Versions versions;
-        versions.connected = link.isConnected();
-        if (versions.connected) {
-          versions.firmware = link.getFirmware();
-          versions.bootloader = link.getBootloaderVersion();
-        }
-        return versions;
-      },
-      std::move(done));
-}
-
 // ---- the thread ----
 
 uint64_t Worker::nowMs() const {
@@ -184,15 +211,23 @@ void Worker::run() {
           guard = m_requestGuard;
         }
         const std::shared_ptr<void> held = guard ? guard() : nullptr;
+        setRunningJob(msg->label.isEmpty() ? QString::fromLatin1(msgTypeLabel(msg->msgType)) : msg->label);
         execute(*msg);
-      } else if (m_connected && !m_factoryTest)
+        setRunningJob(QString());
+      } else if (m_connected && !m_factoryTest) {
         idleWork();
+      }
     } catch (const std::exception& e) {
+      setRunningJob(QString());
       std::fprintf(stderr, "Worker: %s failed: %s\n", what, e.what());
-      deliver([this, what, text = QString::fromLocal8Bit(e.what())] { emit requestFailed(QString::fromLatin1(what), text); });
+      deliver([this, what, text = QString::fromLocal8Bit(e.what())] {
+        emit requestFailed(QString::fromLatin1(what), text);
+      });
     } catch (...) {
+      setRunningJob(QString());
       std::fprintf(stderr, "Worker: %s failed\n", what);
-      deliver([this, what] { emit requestFailed(QString::fromLatin1(what), QStringLiteral("unknown error")); });
+      deliver(
+          [this, what] { emit requestFailed(QString::fromLatin1(what), QStringLiteral("unknown error")); });
     }
   }
   std::printf("background thread stopped\n");
@@ -202,13 +237,16 @@ void Worker::run() {
 void Worker::execute(Msg& msg) {
   switch (msg.msgType) {
     case CONNECT:
-      if (m_clock) m_clock->sleepMs(kConnectDelayMs);
-      else QThread::msleep(kConnectDelayMs);
+      if (m_clock)
+        m_clock->sleepMs(kConnectDelayMs);
+      else
+        QThread::msleep(kConnectDelayMs);
       if (m_link.connect(false)) {
         m_connected = true;
         m_modemState = 0;
         m_simStatus = SIM_UNKNOWN;
         m_idleTick = kIdleTickConnected;
+        cacheVersions(true, true);
         post(GET_FW_VERSION);
         notifyStatus(State::CONNECTED);
       }
@@ -220,10 +258,12 @@ void Worker::execute(Msg& msg) {
         m_modemState = 0;
         m_idleTick = kIdleTickDisconnected;
         m_simStatus = SIM_UNKNOWN;
+        cacheVersions(false, false);
         notifySimStatus(m_simStatus);
       }
       break;
     case GET_FW_VERSION:
+      cacheVersions(m_connected, false);
       notifyStatus(State::FW_VERSION, m_link.getFirmware());
       break;
     case GET_SIM_STATUS:
@@ -249,8 +289,10 @@ void Worker::execute(Msg& msg) {
         const uint64_t before = nowMs();
         m_link.recvATCmd();
         if (nowMs() == before) {  // a receive that took no time must not spin
-          if (m_clock) m_clock->sleepMs(10);
-          else QThread::msleep(10);
+          if (m_clock)
+            m_clock->sleepMs(10);
+          else
+            QThread::msleep(10);
         }
       }
       break;
@@ -267,10 +309,13 @@ void Worker::execute(Msg& msg) {
     case CLEAR_LOG:
       if (m_link.clearLog()) notifyLog({});
       break;
-    case UPDATE_FIRMWARE:
-      m_link.loadFile(msg.strData);
+    case UPDATE_FIRMWARE: {
+      const bool updated = m_link.loadFile(msg.strData);
+      cacheVersions(m_connected, true);
       notifyStatus(State::FW_VERSION, m_link.getFirmware());
+      deliver([this, updated, file = msg.strData] { emit firmwareUpdated(file, updated); });
       break;
+    }
     case SSL_STORE_CERT:
       // A failure reaches the window as the progress value kCertificateFailed.
       m_link.sslStoreCertificate(msg.strData, CertType(msg.intData));

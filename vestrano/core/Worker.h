@@ -37,6 +37,13 @@ class Worker : public QObject {
   void start();
   // Disconnects the unit, takes no more requests and returns once the last one has run.
   void stop();
+  // The same without waiting: `stopped` is emitted once the thread has ended. With
+  // dropWaiting the requests not yet started are dropped (except those marked keepOnStop), so
+  // only the running one ends first.
+  void stopLater(bool dropWaiting);
+  bool isStopping() const { return m_stopped; }
+  // What the worker is doing right now for a request (its label or type name); empty when idle.
+  QString runningJob() const;
 
   // Requests; callable from any thread, dropped after stop().
   void connect();
@@ -69,8 +76,13 @@ class Worker : public QObject {
   //   worker.call<bool>(this, [](UnitLink& u) { return u.testModem(); }, [this](bool ok) { ... });
   // Models stay on the window thread: encode or convert there (UnitLink::encodeProperties,
   // convertTransponder) and hand the job bytes or a tp_t (UnitLink::tuneRecord).
+  struct CallOptions {
+    QString label;            // shown while it runs (closing, busy messages)
+    bool keepOnStop = false;  // file work that must not be dropped when the window closes
+  };
   template <class R>
-  void call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done);
+  void call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done,
+            CallOptions options = {});
 
   // Device calls that the window would otherwise make itself.
   struct ConfigSectors {
@@ -85,12 +97,14 @@ class Worker : public QObject {
   // copies of the transponder sector. ERR_WRITE_FAILED when any write failed.
   void writeConfig(QByteArray general, QByteArray transponders, QObject* context,
                    std::function<void(UnitLinkErrors)> done);
+  // The unit's versions as last reported (connect, firmware version, firmware update); read
+  // without waiting for the running request.
   struct Versions {
     bool connected = false;
     QString firmware;
     QString bootloader;
   };
-  void readVersions(QObject* context, std::function<void(Versions)> done);
+  Versions cachedVersions() const;
 
  signals:
   void stateReported(const vestrano::State& state);
@@ -98,6 +112,10 @@ class Worker : public QObject {
   void logReported(const QList<LogMsg>& list);
   // A request that failed with an exception; the worker goes on.
   void requestFailed(const QString& request, const QString& what);
+  // After the FW_VERSION report of an UPDATE_FIRMWARE: whether the update succeeded.
+  void firmwareUpdated(const QString& fileName, bool ok);
+  // The thread has ended after stopLater (or stop).
+  void stopped();
 
  private:
   void post(Msg msg);
@@ -110,6 +128,9 @@ class Worker : public QObject {
   void pollSimStatus();
   void proccessAtCmd();
   uint64_t nowMs() const;
+  void closeQueue(bool dropWaiting);
+  void setRunningJob(const QString& job);
+  void cacheVersions(bool connected, bool withBootloader);
 
   void notifyStatus(State::Status status, const QString& text = QString());
   void notifySimStatus(SimStatus status);
@@ -125,7 +146,11 @@ class Worker : public QObject {
   QThread* m_thread = nullptr;
   Event<int>::Id m_progressHandler = 0;
   Event<bool, QString>::Id m_modemHandler = 0;
-  bool m_stopped = false;
+  bool m_stopped = false;  // owner's thread only
+
+  mutable std::mutex m_statusMutex;  // guards the two below, written by the worker thread
+  QString m_runningJob;
+  Versions m_versions;
 
   // Worker thread only.
   std::chrono::milliseconds m_idleTick{200};
@@ -142,9 +167,12 @@ class Worker : public QObject {
 };
 
 template <class R>
-void Worker::call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done) {
+void Worker::call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done,
+                  CallOptions options) {
   Msg msg;
   msg.msgType = DEVICE_CALL;
+  msg.label = std::move(options.label);
+  msg.keepOnStop = options.keepOnStop;
   msg.call = [this, receiver = QPointer<QObject>(context), job = std::move(job),
               done = std::move(done)](UnitLink& link) {
     R result = job(link);

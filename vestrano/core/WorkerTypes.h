@@ -3,7 +3,6 @@
 
 #include <QMetaType>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -33,12 +32,16 @@ enum MsgType : int32_t {
 };
 
 const char* msgTypeName(MsgType type);
+// What the user calls a request's work (for busy messages).
+const char* msgTypeLabel(MsgType type);
 
 struct Msg {
   MsgType msgType = INIT_MODEM;
   QString strData;
   int32_t intData = 0;
   std::function<void(UnitLink&)> call;  // DEVICE_CALL only
+  QString label;                        // what the user calls it ("Update firmware"); may be empty
+  bool keepOnStop = false;              // runs even when closing drops the waiting requests
 };
 
 struct State {

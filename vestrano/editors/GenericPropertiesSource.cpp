@@ -23,6 +23,8 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   // Properties shown by their name carry the name itself as display name.
   entry.displayName = display == entry.name ? QString() : display;
   entry.description = QString::fromUtf8(info.description);
+  // The SIM PIN the unit uses: masked as unitctl masks it.
+  entry.secret = entry.name == QLatin1String("PIN");
   switch (info.type) {
     case PropertyType::Text:
       entry.kind = PropertyEntry::Kind::Text;
@@ -75,14 +77,17 @@ QVariant GenericPropertiesSource::value(const QString& name) const {
   if (!info || !m_model) return {};
   const QVariant raw = info->get(*m_model);
   switch (info->type) {
-    case PropertyType::Text: return raw.toString();
-    case PropertyType::Bool: return raw.toBool();
+    case PropertyType::Text:
+      return raw.toString();
+    case PropertyType::Bool:
+      return raw.toBool();
     case PropertyType::UInt16Array: {
       QList<int> numbers;
       for (quint16 v : raw.value<QList<quint16>>()) numbers.append(v);
       return QVariant::fromValue(numbers);
     }
-    default: return raw.toLongLong();
+    default:
+      return raw.toLongLong();
   }
 }
 
@@ -90,12 +95,24 @@ void GenericPropertiesSource::setValue(const QString& name, const QVariant& valu
   const vestrano::PropertyInfo* info = vestrano::findProperty(name);
   if (!info || !m_model || !allowed(*info, value)) return;
   switch (info->type) {
-    case PropertyType::Text: info->set(*m_model, value.toString()); break;
-    case PropertyType::Bool: info->set(*m_model, value.toBool()); break;
-    case PropertyType::Int8: info->set(*m_model, QVariant::fromValue(qint8(value.toLongLong()))); break;
-    case PropertyType::Int16: info->set(*m_model, QVariant::fromValue(qint16(value.toLongLong()))); break;
-    case PropertyType::UInt16: info->set(*m_model, QVariant::fromValue(quint16(value.toLongLong()))); break;
-    case PropertyType::Int32: info->set(*m_model, QVariant::fromValue(qint32(value.toLongLong()))); break;
+    case PropertyType::Text:
+      info->set(*m_model, value.toString());
+      break;
+    case PropertyType::Bool:
+      info->set(*m_model, value.toBool());
+      break;
+    case PropertyType::Int8:
+      info->set(*m_model, QVariant::fromValue(qint8(value.toLongLong())));
+      break;
+    case PropertyType::Int16:
+      info->set(*m_model, QVariant::fromValue(qint16(value.toLongLong())));
+      break;
+    case PropertyType::UInt16:
+      info->set(*m_model, QVariant::fromValue(quint16(value.toLongLong())));
+      break;
+    case PropertyType::Int32:
+      info->set(*m_model, QVariant::fromValue(qint32(value.toLongLong())));
+      break;
     case PropertyType::UInt16Array: {
       QList<quint16> numbers;
       for (int v : value.value<QList<int>>()) numbers.append(quint16(v));

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +52,41 @@ class TripleEditor : public QWidget {
   QSpinBox* m_boxes[3];
 };
 
+// A secret text: masked while typed, shown on request.
+class SecretEditor : public QWidget {
+ public:
+  explicit SecretEditor(QWidget* parent) : QWidget(parent) {
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setEchoMode(QLineEdit::Password);
+    m_reveal = new QToolButton(this);
+    m_reveal->setObjectName(QStringLiteral("reveal"));
+    m_reveal->setText(QStringLiteral("Show"));
+    m_reveal->setCheckable(true);
+    m_reveal->setAutoRaise(true);
+    m_reveal->setFocusPolicy(Qt::NoFocus);
+    m_reveal->setToolTip(QStringLiteral("Show the text while editing"));
+    QObject::connect(m_reveal, &QToolButton::toggled, m_edit, [this](bool shown) {
+      m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+      m_reveal->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    });
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_reveal);
+    setAutoFillBackground(true);
+    setFocusProxy(m_edit);
+  }
+  QLineEdit* edit() const { return m_edit; }
+
+ private:
+  QLineEdit* m_edit;
+  QToolButton* m_reveal;
+};
+
+constexpr QChar kMaskChar(0x2022);
+
 }  // namespace
 
 QString PropertyEntry::visibleName() const {
@@ -65,11 +102,13 @@ class PropertyGridDelegate : public QStyledItemDelegate {
  public:
   explicit PropertyGridDelegate(PropertyGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
     const PropertyEntry* entry = entryAt(index);
     if (!entry) return nullptr;
     switch (entry->kind) {
       case PropertyEntry::Kind::Text: {
+        if (entry->secret) return new SecretEditor(parent);
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (!entry->pattern.isEmpty())
@@ -78,7 +117,8 @@ class PropertyGridDelegate : public QStyledItemDelegate {
       }
       case PropertyEntry::Kind::Integer: {
         auto* box = new QSpinBox(parent);
-        box->setRange(int(std::max<qint64>(entry->minimum, INT_MIN)), int(std::min<qint64>(entry->maximum, INT_MAX)));
+        box->setRange(int(std::max<qint64>(entry->minimum, INT_MIN)),
+                      int(std::min<qint64>(entry->maximum, INT_MAX)));
         box->setFrame(false);
         return box;
       }
@@ -86,9 +126,8 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         auto* combo = new QComboBox(parent);
         combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
         // A choice commits at once, as a check box would.
-        QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
-          const_cast<PropertyGridDelegate*>(this)->commitData(combo);
-        });
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [this, combo] { const_cast<PropertyGridDelegate*>(this)->commitData(combo); });
         return combo;
       }
       case PropertyEntry::Kind::NumberTriple:
@@ -103,7 +142,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
     const QVariant value = m_grid->m_source->value(entry->name);
     switch (entry->kind) {
       case PropertyEntry::Kind::Text:
-        static_cast<QLineEdit*>(editor)->setText(value.toString());
+        textEdit(editor, *entry)->setText(value.toString());
         break;
       case PropertyEntry::Kind::Integer:
         static_cast<QSpinBox*>(editor)->setValue(int(value.toLongLong()));
@@ -123,7 +162,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
     QVariant value;
     switch (entry->kind) {
       case PropertyEntry::Kind::Text:
-        value = static_cast<QLineEdit*>(editor)->text();
+        value = textEdit(editor, *entry)->text();
         break;
       case PropertyEntry::Kind::Integer:
         value = qint64(static_cast<QSpinBox*>(editor)->value());
@@ -138,7 +177,8 @@ class PropertyGridDelegate : public QStyledItemDelegate {
     m_grid->commit(entry->name, value);
   }
 
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex&) const override {
     editor->setGeometry(option.rect);
   }
 
@@ -149,6 +189,9 @@ class PropertyGridDelegate : public QStyledItemDelegate {
   }
 
  private:
+  static QLineEdit* textEdit(QWidget* editor, const PropertyEntry& entry) {
+    return entry.secret ? static_cast<SecretEditor*>(editor)->edit() : static_cast<QLineEdit*>(editor);
+  }
   const PropertyEntry* entryAt(const QModelIndex& index) const {
     if (index.column() != kValueColumn) return nullptr;
     return m_grid->entryFor(index.data(kPropertyRole).toString());
@@ -170,8 +213,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent) {
   m_tree->header()->setSectionResizeMode(kNameColumn, QHeaderView::Interactive);
   m_tree->header()->setStretchLastSection(true);
   m_tree->setColumnWidth(kNameColumn, 220);
-  m_tree->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); "
-                                       "border-right: 1px solid palette(midlight); padding: 1px 4px; }"));
+  applyItemStyle();
 
   auto* descFrame = new QFrame(this);
   descFrame->setFrameShape(QFrame::StyledPanel);
@@ -206,6 +248,25 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent) {
 }
 
 PropertyGrid::~PropertyGrid() = default;
+
+// Styling the items takes them out of the style's own selection drawing: the selected row is given
+// the palette's highlight explicitly, so it reads in light and dark palettes alike.
+void PropertyGrid::applyItemStyle() {
+  m_tree->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-bottom: 1px solid palette(midlight); border-right: 1px solid "
+      "palette(midlight); "
+      "padding: 1px 4px; }"
+      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+}
+
+void PropertyGrid::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The style sheet takes the palette's colours when it is set: take them again after a change.
+  if (event->type() == QEvent::PaletteChange) {
+    applyItemStyle();
+    rebuild();  // the category rows' background
+  }
+}
 
 void PropertyGrid::setSource(PropertyGridSource* source) {
   m_source = source;
@@ -247,7 +308,8 @@ void PropertyGrid::rebuild() {
       categoryItem->setFlags(Qt::ItemIsEnabled);
       categoryItem->setBackground(kNameColumn, m_tree->palette().brush(QPalette::AlternateBase));
     }
-    auto* item = new QTreeWidgetItem(categoryItem, {entry.visibleName(), formatValue(entry, m_source->value(entry.name))});
+    auto* item = new QTreeWidgetItem(categoryItem,
+                                     {entry.visibleName(), formatValue(entry, m_source->value(entry.name))});
     item->setData(kNameColumn, kPropertyRole, entry.name);
     item->setData(kValueColumn, kPropertyRole, entry.name);
     item->setToolTip(kNameColumn, entry.visibleName());
@@ -269,6 +331,7 @@ void PropertyGrid::refresh() {
 QString PropertyGrid::formatValue(const PropertyEntry& entry, const QVariant& value) {
   switch (entry.kind) {
     case PropertyEntry::Kind::Text:
+      if (entry.secret) return QString(value.toString().size(), kMaskChar);
       return value.toString();
     case PropertyEntry::Kind::Integer:
       return QString::number(value.toLongLong());
@@ -301,11 +364,20 @@ bool PropertyGrid::editValue(const QString& property, const QVariant& value) {
   return true;
 }
 
+QWidget* PropertyGrid::openEditor(const QString& property) {
+  QTreeWidgetItem* item = itemFor(property);
+  if (!item) return nullptr;
+  m_tree->setCurrentItem(item, kValueColumn);  // opens the editor (every edit trigger is on)
+  if (!m_tree->indexWidget(m_tree->currentIndex())) m_tree->editItem(item, kValueColumn);
+  return m_tree->indexWidget(m_tree->currentIndex());
+}
+
 QTreeWidgetItem* PropertyGrid::itemFor(const QString& property) const {
   for (int c = 0; c < m_tree->topLevelItemCount(); ++c) {
     QTreeWidgetItem* category = m_tree->topLevelItem(c);
     for (int i = 0; i < category->childCount(); ++i)
-      if (category->child(i)->data(kNameColumn, kPropertyRole).toString() == property) return category->child(i);
+      if (category->child(i)->data(kNameColumn, kPropertyRole).toString() == property)
+        return category->child(i);
   }
   return nullptr;
 }
@@ -327,7 +399,8 @@ QStringList PropertyGrid::propertyNames(const QString& category) const {
   for (int c = 0; c < m_tree->topLevelItemCount(); ++c) {
     QTreeWidgetItem* item = m_tree->topLevelItem(c);
     if (item->text(kNameColumn) != category) continue;
-    for (int i = 0; i < item->childCount(); ++i) result << item->child(i)->data(kNameColumn, kPropertyRole).toString();
+    for (int i = 0; i < item->childCount(); ++i)
+      result << item->child(i)->data(kNameColumn, kPropertyRole).toString();
   }
   return result;
 }

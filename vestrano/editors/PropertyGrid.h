@@ -14,14 +14,15 @@ class QTreeWidgetItem;
 struct PropertyEntry {
   enum class Kind { Text, Integer, Bool, NumberTriple };
 
-  QString name;         // the model's property name
+  QString name;  // the model's property name
   QString category;
   QString displayName;  // leading ordering characters + visible text; empty: shown by its name
   QString description;
   Kind kind = Kind::Text;
-  qint64 minimum = 0;   // Integer and NumberTriple (per number)
+  qint64 minimum = 0;  // Integer and NumberTriple (per number)
   qint64 maximum = 0;
   QString pattern;  // Text: what the editor accepts (a regular expression); empty: anything
+  bool secret = false;  // Text shown masked; its editor reveals it on request
 
   // Whole name used for ordering, leading characters included.
   QString sortKey() const { return displayName.isEmpty() ? name : displayName; }
@@ -52,7 +53,7 @@ class PropertyGrid : public QWidget {
   // Re-reads every value from the source.
   void refresh();
 
-  QStringList categories() const;                    // as shown, in order
+  QStringList categories() const;                            // as shown, in order
   QStringList propertyNames(const QString& category) const;  // as shown, in order
   QString visibleName(const QString& property) const;
   QString displayedValue(const QString& property) const;
@@ -61,13 +62,21 @@ class PropertyGrid : public QWidget {
   QString descriptionText() const;
   // Commits a value as if the user had edited it (tests, scripted edits).
   bool editValue(const QString& property, const QVariant& value);
+  // Opens the in-place editor of a property's value, as a click would; null when it has none.
+  QWidget* openEditor(const QString& property);
+  // The tree, for looks and tests.
+  QTreeWidget* tree() const { return m_tree; }
 
  signals:
   // A value was changed through the grid; the model already holds the new value.
   void propertyValueChanged(const QString& name, const QVariant& oldValue);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   friend class PropertyGridDelegate;
+  void applyItemStyle();
   void rebuild();
   void showDescription();
   QTreeWidgetItem* itemFor(const QString& property) const;

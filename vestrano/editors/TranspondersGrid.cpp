@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "TranspondersDelegate.h"
@@ -21,7 +22,8 @@ namespace {
 
 const char* const kSupplyVoltageTip =
     "Supply voltage over the coaxial cable (13V or 18V), and eventually 22kHz modulated commands.\n"
-    "Note this voltage function is optional, please ensure your model is equipped with voltage feature, and that "
+    "Note this voltage function is optional, please ensure your model is equipped with voltage feature, and "
+    "that "
     "the power supply is 12V- 2.5A minimum";
 
 // Header of the threshold column by threshold measurement (0 MER, 1 SNR, 2 LKM).
@@ -90,8 +92,14 @@ TranspondersGrid::TranspondersGrid(QWidget* parent) : QFrame(parent) {
   m_model->setThresholdHeader(QString::fromLatin1(kThresholdHeaders[0]));
   connect(m_supplyVoltage, &QCheckBox::stateChanged, this, [this] { onVoltageCheckedChanged(); });
   connect(m_tuneUniversal, &QCheckBox::stateChanged, this, [this] { onTuneUniversalChanged(); });
-  connect(m_threshold, &QComboBox::currentIndexChanged, this, [this](int index) { onThresholdChanged(index); });
+  connect(m_threshold, &QComboBox::currentIndexChanged, this,
+          [this](int index) { onThresholdChanged(index); });
   connect(m_model, &TranspondersModel::cellValueChanged, this, &TranspondersGrid::onCellValueChanged);
+  connect(m_model, &TranspondersModel::valueRefused, this, [this](int row, int column, const QString& reason) {
+    const QString header =
+        m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+    emit cellValueRefused(QStringLiteral("Transponder %1, %2: %3").arg(row + 1).arg(header, reason));
+  });
 }
 
 void TranspondersGrid::fitColumns() {
@@ -112,6 +120,31 @@ void TranspondersGrid::fitColumns() {
   m_grid->setColumnWidth(TranspondersModel::USERBAND_INDEX, width("Userband"));
   m_grid->setColumnWidth(TranspondersModel::MINMER_INDEX, width("min MER [dB]"));
   m_grid->setColumnWidth(TranspondersModel::MINLEVEL_INDEX, width("min Level [dBµV]"));
+  m_baseWidths.clear();
+  for (int c = 0; c < TranspondersModel::COLUMN_COUNT; ++c) m_baseWidths.append(m_grid->columnWidth(c));
+}
+
+void TranspondersGrid::spreadColumns() {
+  int needed = 0;
+  int shown = 0;
+  for (int c = 0; c < TranspondersModel::COLUMN_COUNT; ++c) {
+    if (m_grid->isColumnHidden(c)) continue;
+    needed += m_baseWidths.value(c);
+    ++shown;
+  }
+  const int available = m_grid->viewport()->width();
+  if (shown == 0 || needed <= 0) return;
+  const int extra = std::max(0, available - needed);
+  int given = 0;
+  int last = -1;
+  for (int c = 0; c < TranspondersModel::COLUMN_COUNT; ++c) {
+    if (m_grid->isColumnHidden(c)) continue;
+    const int share = int(qint64(extra) * m_baseWidths.value(c) / needed);
+    m_grid->setColumnWidth(c, m_baseWidths.value(c) + share);
+    given += share;
+    last = c;
+  }
+  if (last >= 0) m_grid->setColumnWidth(last, m_grid->columnWidth(last) + extra - given);  // rounding rest
 }
 
 void TranspondersGrid::setDataSource(QList<Transponder>* list, vestrano::GenericProperties* props) {
@@ -148,8 +181,10 @@ void TranspondersGrid::updateSupplyVoltageFromRows() {
     }
   }
   Qt::CheckState state = Qt::PartiallyChecked;
-  if (powered == 0) state = Qt::Unchecked;
-  else if (powered == used) state = Qt::Checked;
+  if (powered == 0)
+    state = Qt::Unchecked;
+  else if (powered == used)
+    state = Qt::Checked;
   m_supplyVoltage->setCheckState(state);
 }
 
@@ -190,6 +225,7 @@ void TranspondersGrid::updateUserbandColumn() {
     for (const Transponder& tp : *m_list) singleCable = singleCable || TranspondersModel::hasUserBand(tp);
   const bool shown = supplyVoltageOn() && !m_tuneUniversal->isChecked() && singleCable;
   m_grid->setColumnHidden(TranspondersModel::USERBAND_INDEX, !shown);
+  spreadColumns();
 }
 
 void TranspondersGrid::onThresholdChanged(int index) {
@@ -217,5 +253,6 @@ void TranspondersGrid::enterEvent(QEnterEvent* event) {
 
 bool TranspondersGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_grid->viewport() && event->type() == QEvent::Enter) m_grid->setFocus();
+  if (watched == m_grid->viewport() && event->type() == QEvent::Resize) spreadColumns();
   return QFrame::eventFilter(watched, event);
 }

@@ -13,7 +13,7 @@ class TranspondersModel;
 namespace vestrano {
 class GenericProperties;
 class Transponder;
-}
+}  // namespace vestrano
 
 class TranspondersGrid : public QFrame {
   Q_OBJECT
@@ -35,6 +35,8 @@ class TranspondersGrid : public QFrame {
   void GlobalTpParamEvent();
   // A cell value was taken into a transponder.
   void cellValueChanged(int row, int column);
+  // A cell value was not taken; the text says why (for the status bar).
+  void cellValueRefused(const QString& reason);
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -50,6 +52,8 @@ class TranspondersGrid : public QFrame {
   void applyColumnVisibility();
   bool supplyVoltageOn() const;
   void fitColumns();
+  // Spreads the width the grid has beyond the columns' own widths over the shown columns.
+  void spreadColumns();
 
   QList<vestrano::Transponder>* m_list = nullptr;
   QPointer<vestrano::GenericProperties> m_props;
@@ -58,4 +62,5 @@ class TranspondersGrid : public QFrame {
   QCheckBox* m_supplyVoltage;
   QCheckBox* m_tuneUniversal;
   QComboBox* m_threshold;
+  QList<int> m_baseWidths;  // per column, what its longest content needs
 };

@@ -92,9 +92,13 @@ void TranspondersModel::refreshColumn(int column) {
   emit dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
-int TranspondersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !m_list ? 0 : int(m_list->size()); }
+int TranspondersModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !m_list ? 0 : int(m_list->size());
+}
 
-int TranspondersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
+int TranspondersModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : COLUMN_COUNT;
+}
 
 QString TranspondersModel::columnName(int column) {
   return column >= 0 && column < COLUMN_COUNT ? QString::fromLatin1(kColumns[column].name) : QString();
@@ -135,14 +139,20 @@ QVariant TranspondersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Transponder& tp = std::as_const(*m_list)[index.row()];
   const int column = index.column();
-  if (role == Qt::CheckStateRole && column == VOLTAGE_INDEX) return tp.voltage() ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::CheckStateRole && column == VOLTAGE_INDEX)
+    return tp.voltage() ? Qt::Checked : Qt::Unchecked;
   if (role == ChoicesRole) {
     switch (column) {
-      case POLARIZATION_INDEX: return polarizationNames();
-      case STANDARD_INDEX: return standardNames();
-      case DISEQTYPE_INDEX: return dsqTypeNames();
-      case SATPOS_INDEX: return satPosNames();
-      default: return {};
+      case POLARIZATION_INDEX:
+        return polarizationNames();
+      case STANDARD_INDEX:
+        return standardNames();
+      case DISEQTYPE_INDEX:
+        return dsqTypeNames();
+      case SATPOS_INDEX:
+        return satPosNames();
+      default:
+        return {};
     }
   }
   if (role == Qt::TextAlignmentRole) {
@@ -151,19 +161,32 @@ QVariant TranspondersModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   switch (column) {
-    case NICKNAME_INDEX: return tp.NickName();
-    case TRANSPONDER_INDEX: return QString::number(tp.RealFrequency());
-    case FREQUENCY_INDEX: return QString::number(tp.Frequency());
-    case POLARIZATION_INDEX: return vestrano::memberName(tp.Polarization());
-    case SYMBOLRATE_INDEX: return QString::number(tp.SymbolRate());
-    case STANDARD_INDEX: return vestrano::memberName(tp.Standard());
-    case VOLTAGE_INDEX: return {};
-    case DISEQTYPE_INDEX: return vestrano::memberName(tp.DiseqType());
-    case SATPOS_INDEX: return vestrano::memberName(tp.SatPos());
-    case USERBAND_INDEX: return hasUserBand(tp) ? QString::number(tp.UB()) : QString();
-    case MINMER_INDEX: return formatReal(tp.MinMER());
-    case MINLEVEL_INDEX: return formatReal(tp.MinLevel());
-    default: return {};
+    case NICKNAME_INDEX:
+      return tp.NickName();
+    case TRANSPONDER_INDEX:
+      return QString::number(tp.RealFrequency());
+    case FREQUENCY_INDEX:
+      return QString::number(tp.Frequency());
+    case POLARIZATION_INDEX:
+      return vestrano::memberName(tp.Polarization());
+    case SYMBOLRATE_INDEX:
+      return QString::number(tp.SymbolRate());
+    case STANDARD_INDEX:
+      return vestrano::memberName(tp.Standard());
+    case VOLTAGE_INDEX:
+      return {};
+    case DISEQTYPE_INDEX:
+      return vestrano::memberName(tp.DiseqType());
+    case SATPOS_INDEX:
+      return vestrano::memberName(tp.SatPos());
+    case USERBAND_INDEX:
+      return hasUserBand(tp) ? QString::number(tp.UB()) : QString();
+    case MINMER_INDEX:
+      return formatReal(tp.MinMER());
+    case MINLEVEL_INDEX:
+      return formatReal(tp.MinLevel());
+    default:
+      return {};
   }
 }
 
@@ -178,7 +201,8 @@ bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value,
   Transponder& tp = (*m_list)[index.row()];
   Transponder edited = tp;
   if (!store(edited, column, taken)) {
-    refuse(index.row(), column, {});
+    refuse(index.row(), column,
+           QStringLiteral("\"%1\" was not taken; enter %2.").arg(value.toString(), acceptedValues(column)));
     return false;
   }
   // A single-cable tuning word that does not fit its frame would switch to another frequency.
@@ -204,10 +228,13 @@ bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value
     }
     case TRANSPONDER_INDEX:
     case FREQUENCY_INDEX: {
-      const auto number = toInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+      const auto number =
+          toInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
       if (!number) return false;
-      if (column == TRANSPONDER_INDEX) tp.setRealFrequency(int(*number));
-      else tp.setFrequency(int(*number));
+      if (column == TRANSPONDER_INDEX)
+        tp.setRealFrequency(int(*number));
+      else
+        tp.setFrequency(int(*number));
       return true;
     }
     case SYMBOLRATE_INDEX: {
@@ -275,4 +302,24 @@ void TranspondersModel::refuse(int row, int column, const QString& reason) {
   if (!reason.isEmpty()) std::printf("%s\n", reason.toUtf8().constData());
   std::fflush(stdout);
   emit valueRefused(row, column, reason);
+}
+
+QString TranspondersModel::acceptedValues(int column) {
+  switch (column) {
+    case NICKNAME_INDEX:
+      return QStringLiteral("at most %1 characters").arg(maxTextLength(NICKNAME_INDEX));
+    case TRANSPONDER_INDEX:
+    case FREQUENCY_INDEX:
+      return QStringLiteral("a whole number of MHz");
+    case SYMBOLRATE_INDEX:
+      return QStringLiteral("a whole number from 0 to 65535");
+    case USERBAND_INDEX:
+      return QStringLiteral("a whole number from 0 to 255");
+    case MINMER_INDEX:
+      return QStringLiteral("a number from 0 to %1").arg(kMaxMinMer);
+    case MINLEVEL_INDEX:
+      return QStringLiteral("a number from 0 to %1").arg(kMaxMinLevel);
+    default:
+      return QStringLiteral("one of the listed values");
+  }
 }

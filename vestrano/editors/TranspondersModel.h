@@ -50,11 +50,13 @@ class TranspondersModel : public QAbstractTableModel {
   static bool isComboColumn(int column);
   static bool hasUserBand(const vestrano::Transponder& tp);
   static int maxTextLength(int column);  // 0: no limit
+  // What a column takes, for the user ("a number from 0 to 25.5").
+  static QString acceptedValues(int column);
 
  signals:
   // A value was taken into the model (the grid's cell-value-changed event).
   void cellValueChanged(int row, int column);
-  // A value was not taken; reason is empty when it did not convert for the column.
+  // A value was not taken, and why (the console line is written too).
   void valueRefused(int row, int column, const QString& reason);
 
  private:

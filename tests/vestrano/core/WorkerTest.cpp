@@ -99,9 +99,8 @@ class WorkerSim : public CoreSimFixture {
   std::size_t modemCommands(const std::string& command) {
     std::lock_guard guard(whole.unit->mutex());
     const auto& log = whole.modem->commandLog();
-    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      return line.rfind(command, 0) == 0;
-    }));
+    return std::size_t(std::count_if(log.begin(), log.end(),
+                                     [&](const std::string& line) { return line.rfind(command, 0) == 0; }));
   }
 
   std::unique_ptr<Worker> worker;
@@ -209,7 +208,10 @@ TEST_F(WorkerSim, FactoryTestModeSuspendsIdleWorkAndLeavingItReconnects) {
   // Counted by a request: it runs once the idle tick in progress has ended.
   std::optional<std::pair<std::size_t, uint64_t>> counts;
   worker->call<std::pair<std::size_t, uint64_t>>(
-      worker.get(), [this](UnitLink&) { return std::pair{ledChanges().size(), requestCount()}; },
+      worker.get(),
+      [this](UnitLink&) {
+        return std::pair{ledChanges().size(), requestCount()};
+      },
       [&](std::pair<std::size_t, uint64_t> c) { counts = c; });
   ASSERT_TRUE(waitUntil([&] { return counts.has_value(); }));
   const auto [leds, requests] = *counts;
@@ -241,7 +243,7 @@ TEST_F(WorkerSim, FactoryTestModeSuspendsIdleWorkAndLeavingItReconnects) {
 TEST_F(WorkerSim, ReceiveWindowLastsTheGivenTime) {
   worker->connect();
   ASSERT_TRUE(waitUntil([&] { return !simReports().empty(); }));  // the modem is up
-  worker->enterFactoryTest();  // keep idle work out of the measurement
+  worker->enterFactoryTest();                                     // keep idle work out of the measurement
   std::vector<uint64_t> times;
   const auto stamp = [&] {
     worker->call<uint64_t>(
@@ -313,9 +315,7 @@ TEST_F(WorkerSim, ConfigurationThroughTheWorker) {
                       [&](UnitLinkErrors err) { written.push_back(err); });
   std::vector<Worker::ConfigSectors> read;
   worker->readConfig(worker.get(), [&](Worker::ConfigSectors s) { read.push_back(s); });
-  std::vector<Worker::Versions> versions;
-  worker->readVersions(worker.get(), [&](Worker::Versions v) { versions.push_back(v); });
-  ASSERT_TRUE(waitUntil([&] { return !versions.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !read.empty(); }));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], ERR_NONE);
   ASSERT_EQ(read.size(), 1u);
@@ -323,9 +323,57 @@ TEST_F(WorkerSim, ConfigurationThroughTheWorker) {
   EXPECT_EQ(read[0].general.left(1020), general.left(1020));
   EXPECT_EQ(read[0].general.mid(1020, 2), "OK");
   EXPECT_EQ(flash(layout::kTranspondersCopy2), flash(layout::kTranspondersCopy1));
-  EXPECT_TRUE(versions[0].connected);
-  EXPECT_EQ(versions[0].firmware, "2.7");
-  EXPECT_EQ(versions[0].bootloader, "1.4");
+}
+
+TEST_F(WorkerSim, VersionsAreCachedWithoutWaitingForTheRunningRequest) {
+  EXPECT_FALSE(worker->cachedVersions().connected);
+  worker->connect();
+  ASSERT_TRUE(connected());
+  Worker::Versions versions = worker->cachedVersions();
+  EXPECT_TRUE(versions.connected);
+  EXPECT_EQ(versions.firmware, "2.7");
+  EXPECT_EQ(versions.bootloader, "1.4");
+
+  // A long request in progress: the cache answers at once and the running job is named.
+  std::atomic<bool> release{false};
+  worker->call<bool>(
+      worker.get(),
+      [&](UnitLink&) {
+        while (!release) QThread::msleep(1);
+        return true;
+      },
+      [](bool) {}, {QStringLiteral("Update firmware"), false});
+  ASSERT_TRUE(waitUntil([&] { return worker->runningJob() == "Update firmware"; }));
+  EXPECT_EQ(worker->cachedVersions().firmware, "2.7");
+  release = true;
+  ASSERT_TRUE(waitUntil([&] { return worker->runningJob().isEmpty(); }));
+
+  worker->disconnect();
+  ASSERT_TRUE(waitUntil([&] { return !worker->cachedVersions().connected; }));
+  EXPECT_TRUE(worker->cachedVersions().firmware.isEmpty());
+}
+
+TEST_F(WorkerSim, StopLaterDropsWaitingRequestsButKeepsFileWork) {
+  std::atomic<bool> release{false};
+  std::vector<QString> ran;
+  worker->call<bool>(
+      worker.get(),
+      [&](UnitLink&) {
+        while (!release) QThread::msleep(1);
+        return true;
+      },
+      [](bool) {}, {QStringLiteral("long step"), false});
+  ASSERT_TRUE(waitUntil([&] { return worker->runningJob() == "long step"; }));
+  worker->call<int>(
+      worker.get(), [](UnitLink&) { return 1; }, [&](int) { ran.push_back("dropped"); });
+  worker->call<int>(
+      worker.get(), [](UnitLink&) { return 2; }, [&](int) { ran.push_back("file"); }, {QString(), true});
+  QSignalSpy stopped(worker.get(), &Worker::stopped);
+  worker->stopLater(true);
+  EXPECT_TRUE(worker->isStopping());
+  release = true;
+  ASSERT_TRUE(waitUntil([&] { return stopped.size() == 1; }));
+  EXPECT_EQ(ran, std::vector<QString>{"file"});
 }
 
 TEST_F(WorkerSim, RequestThatThrowsIsReportedAndTheWorkerGoesOn) {
@@ -355,7 +403,8 @@ TEST_F(WorkerSim, StopDisconnectsAndLaterRequestsAreDropped) {
   worker->getFwVersion();
   worker->readLog();
   bool called = false;
-  worker->call<int>(worker.get(), [](UnitLink&) { return 1; }, [&](int) { called = true; });
+  worker->call<int>(
+      worker.get(), [](UnitLink&) { return 1; }, [&](int) { called = true; });
   ASSERT_TRUE(runVirtual(0));
   for (int i = 0; i < 50; ++i) {
     QCoreApplication::processEvents();

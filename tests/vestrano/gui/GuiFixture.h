@@ -19,6 +19,7 @@ struct ShownMessage {
   QString title;
   QString text;
   QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton;
 };
 
 class ScriptedPrompts : public UserPrompts {
@@ -27,14 +28,16 @@ class ScriptedPrompts : public UserPrompts {
   QQueue<QString> openFiles;                    // empty: cancelled
   QQueue<QString> saveFiles;
   QList<ShownMessage> shown;
-  QStringList dialogsShown;                     // class names
+  QStringList dialogsShown;  // class names
   QList<QStringList> openFilters;
   bool acceptDialogs = false;
-  std::function<void(QDialog*)> onDialog;       // looks at a dialog before it is answered
+  std::function<void(QDialog*)> onDialog;  // looks at a dialog before it is answered
 
-  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                                      QMessageBox::StandardButtons buttons) override {
-    shown.append({icon, title, text, buttons});
+  QMessageBox::StandardButton message(
+      QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+      QMessageBox::StandardButtons buttons,
+      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) override {
+    shown.append({icon, title, text, buttons, defaultButton});
     if (!answers.isEmpty()) return answers.dequeue();
     return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
   }
@@ -63,6 +66,7 @@ std::shared_ptr<sim::SimUnit> makeTestUnit();
 // The configuration preloaded into the test unit.
 void fillDemoConfig(vestrano::GenericProperties& props, QList<vestrano::Transponder>& list);
 // A window on the given prompts with its settings in `settingsDir`.
-std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompts, const QString& settingsDir);
+std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompts,
+                                         const QString& settingsDir);
 // Bytes of the unit's flash.
 QByteArray flashBytes(sim::SimUnit& unit, uint32_t address, uint32_t length);

@@ -4,11 +4,12 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -16,8 +17,8 @@
 
 #include "AboutDialog.h"
 #include "GuiFixture.h"
-#include "PinDialog.h"
 #include "LogPage.h"
+#include "PinDialog.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
 #include "TranspondersModel.h"
@@ -74,7 +75,8 @@ class MainWindowTest : public QObject {
   void readEditWriteMarksTheSource() {
     connectWindow();
     readFromDevice();
-    QCOMPARE(m_window->propertyGrid()->displayedValue(QStringLiteral("city_name")), QStringLiteral("Lindholm"));
+    QCOMPARE(m_window->propertyGrid()->displayedValue(QStringLiteral("city_name")),
+             QStringLiteral("Lindholm"));
     QCOMPARE(m_window->transponders()[1].NickName(), QStringLiteral("ZDF"));
     QCOMPARE(m_window->transpondersGrid()->model()->index(1, 1).data().toString(), QStringLiteral("11953"));
 
@@ -165,7 +167,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_prompts->shown.size(), 1);
     QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Warning"));
     QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Question);
-    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"));
+    QCOMPARE(m_prompts->shown[0].text,
+             QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"));
 
     // Dropping: two files or an upper-case extension do nothing; one .bin file asks first.
     const QString path = m_dir->filePath(QStringLiteral("drop.bin"));
@@ -180,8 +183,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(int(m_prompts->shown.size()), asked);
     QVERIFY(m_window->MainForm_DragDrop({QUrl::fromLocalFile(path)}));
     QCOMPARE(int(m_prompts->shown.size()), asked + 1);
-    QCOMPARE(m_prompts->shown.last().text,
-             QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?").arg(path));
+    QCOMPARE(
+        m_prompts->shown.last().text,
+        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?").arg(path));
     QCOMPARE(m_window->sourceBox()->text(), QFileInfo(path).absoluteFilePath());
 
     QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("phone"), QStringLiteral("+300")));
@@ -212,7 +216,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_prompts->shown.size(), 1);
     QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Error"));
     QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("Unknown key 'bogus' has been found.\nPlease edit it again."));
+    QCOMPARE(m_prompts->shown[0].text,
+             QStringLiteral("Unknown key 'bogus' has been found.\nPlease edit it again."));
     QCOMPARE(m_window->genProperties()->unique_id(), QStringLiteral("id %bogus"));
     QVERIFY(m_window->isModified());
     // A known key passes without a word.
@@ -226,15 +231,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_window->writeDevButton()->text(), QStringLiteral("Clear log"));
     QVERIFY(m_window->readDbFileButton()->isHidden());
     m_window->readDevButton_Click();
-    QTableWidget* list = m_window->logPage()->logListView();
+    QAbstractItemModel* list = m_window->logPage()->logListView()->model();
     QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 4, 5000);
     QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("unknown"));  // edited configuration untouched
+    QCOMPARE(list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Offset time [min]"));
     int monitoring = -1;
     for (int r = 0; r < list->rowCount(); ++r)
-      if (list->item(r, 0)->text() == QStringLiteral("MONITORING")) monitoring = r;
+      if (list->index(r, 0).data().toString() == QStringLiteral("MONITORING")) monitoring = r;
     QVERIFY(monitoring >= 0);
-    QCOMPARE(list->item(monitoring, 1)->text(), QStringLiteral("05.10 / 10:31"));
-    list->selectRow(monitoring);
+    QCOMPARE(list->index(monitoring, 1).data().toString(), QStringLiteral("05.10 / 10:31"));
+    m_window->logPage()->selectRow(monitoring);
     QTableWidget* tps = m_window->logPage()->logTpsListView();
     QCOMPARE(tps->rowCount(), 3);
     QCOMPARE(tps->item(0, 0)->text(), QStringLiteral("ARD"));
@@ -245,8 +251,11 @@ class MainWindowTest : public QObject {
     m_prompts->answers.enqueue(QMessageBox::Yes);
     m_window->writeDevButton_Click();
     QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Log clearing"));
-    QCOMPARE(m_prompts->shown.last().text,
-             QStringLiteral("Are you sure that you want clear whole log from device ?\n This operation is irreversible."));
+    QCOMPARE(m_prompts->shown.last().defaultButton, QMessageBox::No);
+    QCOMPARE(
+        m_prompts->shown.last().text,
+        QStringLiteral(
+            "Are you sure that you want clear whole log from device ?\n This operation is irreversible."));
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 0, 5000);
     QCOMPARE(flashBytes(*m_unit, 0x13000, 0xC000), QByteArray(0xC000, char(0xFF)));
   }
@@ -359,10 +368,10 @@ class MainWindowTest : public QObject {
       m_window->resize(size);
       for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        if (i == MainForm::kLogTabIndex && m_window->logPage()->logListView()->rowCount() == 0) {
+        if (i == MainForm::kLogTabIndex && m_window->logPage()->logListView()->model()->rowCount() == 0) {
           m_window->readDevButton_Click();
-          QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->rowCount() > 0, 5000);
-          m_window->logPage()->logListView()->selectRow(2);
+          QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->model()->rowCount() > 0, 5000);
+          m_window->logPage()->selectRow(2);
         }
         QCoreApplication::processEvents();
         const QString name = QStringLiteral("%1/%2x%3-tab%4-%5.png")

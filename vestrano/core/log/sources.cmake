@@ -10,4 +10,6 @@ target_sources(vestrano_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogFuzz.h
   ${CMAKE_CURRENT_LIST_DIR}/LogFuzz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogTableModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogTableModel.cpp
 )
