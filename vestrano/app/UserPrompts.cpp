@@ -33,6 +33,7 @@ QMessageBox::StandardButton UserPrompts::message(QWidget* parent, QMessageBox::I
                                                  QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, title, text, buttons, parent);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  vestrano::keepOnScreen(&box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -69,6 +70,7 @@ QString runFileDialog(QWidget* parent, bool save, const FileDialogState& state, 
                       int selectedFilter) {
   QFileDialog dialog(parent);
   configureFileDialog(dialog, save, state, filters, selectedFilter);
+  vestrano::keepOnScreen(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
