@@ -367,10 +367,8 @@ void MainForm::runFileWork(const QString& fileName, const QString& busyText,
       [this, sourceText, done](bool) {
         // The source box shows the configuration's state again, with the mark of edits made meanwhile.
         m_sourceBox->setText(sourceText);
-        if (m_modifiedConfig) {
-          m_modifiedConfig = false;
-          SetModifiedConfig();
-        }
+        if (m_modifiedConfig && sourceText.size() > 2 && !sourceText.endsWith(QLatin1Char('*')))
+          m_sourceBox->setText(sourceText + QLatin1Char('*'));
         m_statusLabel->clear();
         if (--m_pendingFileWork == 0) QApplication::restoreOverrideCursor();
         done();

@@ -273,6 +273,18 @@ class WorkflowTest : public QObject {
     QVERIFY(!m_window->hasPendingFileWork());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("site.txt")));
+
+    // "Save" behind another job: the mark goes once the file is written, not before.
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("5555")));
+    BusyWorker again;
+    again.holdWorker(*m_window, QStringLiteral("Update firmware"));
+    again.releaseLater(3000);
+    m_window->saveToolStripMenuItem_Click();
+    QVERIFY(!again.released());
+    QVERIFY(m_window->isModified());
+    again.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isModified(), 5000);
+    QCOMPARE(m_window->sourceBox()->text(), path);
   }
 
   void aFullLogIsShownThroughAModel() {
