@@ -8,11 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "vestrano/core/MyUserSettings.h"
 #include "vestrano/core/Worker.h"
+#include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::UnitLink;
 
@@ -47,19 +47,6 @@ QLineEdit* codeBox(QWidget* parent, const char* name) {
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) * 2);
   return box;
-}
-
-// Moves a window that sticks out of its screen back onto it.
-void keepOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  if (area.contains(frame)) return;
-  const int x =
-      std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-  const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-  window->move(x, y);
 }
 
 }  // namespace
@@ -277,5 +264,5 @@ void PinDialog::closeEvent(QCloseEvent* event) {
 
 void PinDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  keepOnScreen(this);
+  vestrano::fitOnScreen(this);
 }

@@ -130,7 +130,7 @@ class MainWindowTest : public QObject {
     const QString source = m_window->sourceBox()->text();
     m_prompts->openFiles.enqueue(path);
     m_window->readDbFileButton_Click();
-    QVERIFY(!m_prompts->shown.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_prompts->shown.isEmpty(), 5000);  // text files are read on the worker
     QCOMPARE(m_prompts->shown.last().icon, QMessageBox::Critical);
     QCOMPARE(m_prompts->shown.last().title, QStringLiteral("Error"));
     QCOMPARE(m_prompts->shown.last().text,
