@@ -23,6 +23,13 @@
 
 namespace vestrano {
 
+// Options of Worker::call (outside the class: a default argument may not use the default member
+// initializers of a class nested in the one being defined).
+struct WorkerCallOptions {
+  QString label;            // shown while it runs (closing, busy messages)
+  bool keepOnStop = false;  // file work that must not be dropped when the window closes
+};
+
 class Worker : public QObject {
   Q_OBJECT
 
@@ -76,10 +83,7 @@ class Worker : public QObject {
   //   worker.call<bool>(this, [](UnitLink& u) { return u.testModem(); }, [this](bool ok) { ... });
   // Models stay on the window thread: encode or convert there (UnitLink::encodeProperties,
   // convertTransponder) and hand the job bytes or a tp_t (UnitLink::tuneRecord).
-  struct CallOptions {
-    QString label;            // shown while it runs (closing, busy messages)
-    bool keepOnStop = false;  // file work that must not be dropped when the window closes
-  };
+  using CallOptions = WorkerCallOptions;
   template <class R>
   void call(QObject* context, std::function<R(UnitLink&)> job, std::function<void(R)> done,
             CallOptions options = {});
