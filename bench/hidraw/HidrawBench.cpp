@@ -1,6 +1,8 @@
 // Wall time of the device link through the real hidapi library and an emulated /dev/hidraw node,
 // beside the same operations against the in-process simulated unit (wall time and the virtual
-// time that models 1 ms per report). Run: umockdev-wrapper bench_hidraw [repeats]
+// time that models 1 ms per report), and the CPU time spent meanwhile: by the calling thread
+// (the library waiting for replies) and by the whole process (the emulated unit included).
+// Run: umockdev-wrapper bench_hidraw [repeats]
 #include <hidapi.h>
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CUnitLink.h"
 #include "HidrawUnit.h"
 #include "MockEnvironment.h"
@@ -68,6 +72,10 @@ bool readLog() {
   return link().readLog(log);
 }
 
+std::string g_firmwareHex;  // written by main, removed at the end
+
+bool updateFirmware() { return !g_firmwareHex.empty() && link().loadFile(g_firmwareHex); }
+
 bool readOnePacket() {
   Bytes packet(56);
   return link().readBinary(0xE000, unsigned(packet.size()), packet);
@@ -81,6 +89,8 @@ struct Operation {
 
 struct Figures {
   Spread wallMicros;
+  double threadCpuShare = 0;   // CPU time of the calling thread / wall time, all runs
+  double processCpuShare = 0;  // CPU time of the process / wall time, all runs
   double reports = 0;        // per run, both directions
   double virtualMicros = 0;  // in-process only
   bool ok = true;
@@ -89,18 +99,25 @@ struct Figures {
 Figures throughHidraw(hidraw::HidrawUnit& device, const Operation& op) {
   Figures f;
   std::vector<double> wall;
+  double threadCpu = 0, processCpu = 0, wallTotal = 0;
   for (int i = 0; i < op.repeats; ++i) {
     {
       std::lock_guard guard(device.unit().mutex());
       device.unit().clearReports();
     }
+    const double threadBefore = bench::threadCpuSeconds(), processBefore = bench::processCpuSeconds();
     auto start = Clock::now();
     f.ok = op.run() && f.ok;
     wall.push_back(microsSince(start));
+    threadCpu += bench::threadCpuSeconds() - threadBefore;
+    processCpu += bench::processCpuSeconds() - processBefore;
+    wallTotal += wall.back() * 1e-6;
     std::lock_guard guard(device.unit().mutex());
     f.reports = double(device.unit().reports().size());
   }
   f.wallMicros = spreadOf(wall);
+  f.threadCpuShare = threadCpu / wallTotal;
+  f.processCpuShare = processCpu / wallTotal;
   return f;
 }
 
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  g_firmwareHex = bench::writeIntelHex(bench::firmwareImage(124 * kSector), 0x1000);
   bool ok = false;
   Spread raw = rawRoundTrips(ok);
   std::printf("hidapi alone, query and reply (%d round trips): median %.0f us, p90 %.0f us, p99 %.0f us, mean %.0f us%s\n\n",
@@ -169,10 +187,11 @@ int main(int argc, char** argv) {
       {"one packet read (56 bytes)", readOnePacket, kRoundTrips},
       {"configuration, four sectors", writeConfiguration, repeats},
       {"log read 48 KB", readLog, repeats},
+      {"firmware 124 KB (HEX)", updateFirmware, repeats},
   };
 
-  std::printf("%-30s %8s %12s %12s %10s | %8s %12s %12s\n", "operation", "reports", "hidraw ms", "p90 ms",
-              "us/report", "reports", "in-proc us", "virtual ms");
+  std::printf("%-30s %8s %12s %12s %10s %8s %8s | %8s %12s %12s\n", "operation", "reports", "hidraw ms", "p90 ms",
+              "us/report", "CPU lib", "CPU all", "reports", "in-proc us", "virtual ms");
   for (const Operation& op : operations) {
     unitlink::setHidBackend(unitlink::hidapiBackend());
     unitlink::setClock(unitlink::systemClock());
@@ -180,14 +199,18 @@ int main(int argc, char** argv) {
     Figures real = throughHidraw(device, op);
     link().disconnect();
     Figures local = inProcess(op);
-    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f | %8.0f %12.1f %12.3f%s\n", op.name, real.reports,
-                real.wallMicros.median / 1000, real.wallMicros.p90 / 1000, real.wallMicros.median / real.reports,
+    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f %7.1f%% %7.1f%% | %8.0f %12.1f %12.3f%s\n", op.name,
+                real.reports, real.wallMicros.median / 1000, real.wallMicros.p90 / 1000,
+                real.wallMicros.median / real.reports, 100 * real.threadCpuShare, 100 * real.processCpuShare,
                 local.reports, local.wallMicros.median, local.virtualMicros / 1000,
                 connected && real.ok && local.ok ? "" : "  FAILED");
   }
   unitlink::setHidBackend(nullptr);
   unitlink::setClock(nullptr);
+  std::remove(g_firmwareHex.c_str());
   std::printf("\nhidraw: real hidapi, emulated node, wall time (median of %d runs; the packet read of %d).\n"
+              "CPU lib: CPU time of the calling thread (the library) over wall time; CPU all: of the whole\n"
+              "process, the emulated unit's thread included.\n"
               "in-process: simulated unit backend, wall time, and virtual time at 1 ms per report.\n",
               repeats, kRoundTrips);
   return 0;
