@@ -50,20 +50,26 @@ int SimUnit::write(const unsigned char* data, std::size_t length) {
   if (length == 0) return 0;
   Request request{};
   std::memcpy(request.data(), data, std::min(length, request.size()));
-  m_reports.push_back({Direction::ToUnit, std::vector<unsigned char>(request.begin(), request.end()),
-                       m_clock->nowMicros()});
+  m_reports.push_back(
+      {Direction::ToUnit, std::vector<unsigned char>(request.begin(), request.end()), m_clock->nowMicros()});
   ++m_requestCount;
   m_clock->advance(m_latencyMicros);
   dispatch(request);
   return int(std::min(length, request.size()));
 }
 
-int SimUnit::read(unsigned char* data, std::size_t length) {
+// An empty non-blocking poll costs a little time too, so silent units run out the budget.
+int SimUnit::read(unsigned char* data, std::size_t length) { return takeReply(data, length, 100); }
+
+int SimUnit::readTimeout(unsigned char* data, std::size_t length, int milliseconds) {
+  return takeReply(data, length, uint64_t(milliseconds > 0 ? milliseconds : 0) * 1000);
+}
+
+int SimUnit::takeReply(unsigned char* data, std::size_t length, uint64_t emptyWaitMicros) {
   std::lock_guard guard(m_mutex);
   if (unpluggedNow()) return -1;
   if (m_replies.empty()) {
-    // An empty poll costs a little time too, so silent units run out the budget.
-    m_clock->advance(100);
+    m_clock->advance(emptyWaitMicros);
     return 0;
   }
   Reply reply = m_replies.front();
@@ -140,6 +146,9 @@ class SimDevice final : public IHidDevice {
   int setNonblocking(int) override { return 0; }
   int write(const unsigned char* data, std::size_t length) override { return m_unit->write(data, length); }
   int read(unsigned char* data, std::size_t length) override { return m_unit->read(data, length); }
+  int readTimeout(unsigned char* data, std::size_t length, int milliseconds) override {
+    return m_unit->readTimeout(data, length, milliseconds);
+  }
 
  private:
   std::shared_ptr<SimUnit> m_unit;

@@ -77,6 +77,9 @@ class SimUnit {
   // Transport side (the backend).
   int write(const unsigned char* data, std::size_t length);
   int read(unsigned char* data, std::size_t length);
+  // A read that waits up to `milliseconds` for a reply: with none queued, the virtual clock moves
+  // on by the whole wait (no reply can arrive meanwhile: the unit answers as it takes a request).
+  int readTimeout(unsigned char* data, std::size_t length, int milliseconds);
   bool plugged() const;
   void setPlugged(bool plugged);
 
@@ -111,6 +114,7 @@ class SimUnit {
   bool programFlash(uint32_t address, const unsigned char* data, uint32_t length);
 
  private:
+  int takeReply(unsigned char* data, std::size_t length, uint64_t emptyWaitMicros);
   void dispatch(const unitlink::Request& request);
   void setLines(const unitlink::Request& request);
   bool unpluggedNow() const;

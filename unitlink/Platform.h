@@ -21,6 +21,9 @@ class UNITLINK_API IHidDevice {
   virtual int write(const unsigned char* data, std::size_t length) = 0;
   // -1 error (device gone), 0 nothing available, n bytes read
   virtual int read(unsigned char* data, std::size_t length) = 0;
+  // As read(), but waits up to `milliseconds` for a report to arrive (hidapi's hid_read_timeout).
+  // A backend that cannot wait polls once.
+  virtual int readTimeout(unsigned char* data, std::size_t length, int milliseconds);
 };
 
 class UNITLINK_API IHidBackend {

@@ -27,11 +27,7 @@ struct FamilyWidths {
 
 // Widths by device family; any family not listed takes the last row.
 constexpr FamilyWidths kFamilyTable[] = {
-    {1, 2, 1, false},
-    {2, 4, 2, true},
-    {3, 4, 1, false},
-    {4, 2, 1, false},
-    {0, 2, 1, false},
+    {1, 2, 1, false}, {2, 4, 2, true}, {3, 4, 1, false}, {4, 2, 1, false}, {0, 2, 1, false},
 };
 
 void applyFamily(DeviceInfo& info) {
@@ -61,6 +57,13 @@ bool isBlank(const unsigned char* payload, std::size_t n, int family, int bytesP
   return true;
 }
 
+// Time left in the current period in whole milliseconds, rounded up so that a wait that runs out
+// ends the period.
+int waitMillis(uint64_t elapsedMicros) {
+  if (elapsedMicros >= kPeriodMicros) return 1;
+  return int((kPeriodMicros - elapsedMicros) / 1000 + 1);
+}
+
 }  // namespace
 
 bool HidLink::open() {
@@ -77,15 +80,17 @@ void HidLink::close() {
   m_connected = false;
 }
 
-// Non-blocking polls; the budget is wall-clock time, counted in 40 ms periods. A -1 from the
-// backend means the device is gone: the link closes at once.
+// The budget is wall-clock time, counted in 40 ms periods. A transfer may wait inside the backend
+// up to the end of the current period (reads wait in the kernel, so no core spins while the unit
+// answers). A -1 from the backend means the device is gone: the link closes at once.
 template <class Transfer>
 LinkStatus HidLink::poll(Transfer&& transfer, int tries) {
   IClock& time = clock();
   uint64_t timerStart = time.nowMicros();
+  uint64_t now = timerStart;
   for (;;) {
-    int rc = transfer();
-    uint64_t now = time.nowMicros();
+    int rc = transfer(waitMillis(now - timerStart));
+    now = time.nowMicros();
     if (now - timerStart > kPeriodMicros) {
       timerStart = now;
       if (--tries == 0) return LinkTimeout;
@@ -100,12 +105,12 @@ LinkStatus HidLink::poll(Transfer&& transfer, int tries) {
 
 LinkStatus HidLink::sendPacket(const Request& report) {
   if (!m_connected || !m_handle) return LinkFailed;
-  return poll([&] { return m_handle->write(report.data(), report.size()); }, kWriteTries);
+  return poll([&](int) { return m_handle->write(report.data(), report.size()); }, kWriteTries);
 }
 
 LinkStatus HidLink::receivePacket(unsigned char* buffer, std::size_t length) {
   if (!m_handle || !buffer) return LinkFailed;
-  return poll([&] { return m_handle->read(buffer, length); }, kReadTries);
+  return poll([&](int waitMs) { return m_handle->readTimeout(buffer, length, waitMs); }, kReadTries);
 }
 
 void HidLink::reportProgress(int value) {

@@ -11,6 +11,7 @@
 namespace unitlink {
 
 IHidDevice::~IHidDevice() = default;
+int IHidDevice::readTimeout(unsigned char* data, std::size_t length, int) { return read(data, length); }
 IHidBackend::~IHidBackend() = default;
 IClock::~IClock() = default;
 

@@ -34,6 +34,30 @@ struct StuckDevice final : IHidDevice {
   int calls = 0;
 };
 
+// A device whose one reply comes at a given virtual time; a read waits in the device until then,
+// for at most the time it is given (or `wakeEveryMs`, as a wait cut short by a signal).
+struct LateReplyDevice final : IHidDevice {
+  LateReplyDevice(uint64_t replyAtMicros, int wakeEveryMs, sim::VirtualClock& clock)
+      : replyAt(replyAtMicros), wakeEveryMs(wakeEveryMs), clock(clock) {}
+  int setNonblocking(int) override { return 0; }
+  int write(const unsigned char*, std::size_t length) override { return int(length); }
+  int read(unsigned char* data, std::size_t length) override { return readTimeout(data, length, 0); }
+  int readTimeout(unsigned char*, std::size_t length, int milliseconds) override {
+    waits.push_back(milliseconds);
+    const uint64_t until = clock.nowMicros() + uint64_t(std::min(milliseconds, wakeEveryMs)) * 1000;
+    if (replyAt <= until) {
+      clock.advance(replyAt > clock.nowMicros() ? replyAt - clock.nowMicros() : 0);
+      return int(length);
+    }
+    clock.advance(until - clock.nowMicros());
+    return 0;
+  }
+  uint64_t replyAt;
+  int wakeEveryMs;
+  sim::VirtualClock& clock;
+  std::vector<int> waits;
+};
+
 struct StuckBackend final : IHidBackend {
   std::unique_ptr<IHidDevice> open(uint16_t, uint16_t) override { return std::move(device); }
   std::unique_ptr<IHidDevice> device;
@@ -58,7 +82,6 @@ class HidLinkTest : public ::testing::Test {
     ASSERT_TRUE(link->open());
     unit->clearReports();
   }
-
 
   std::vector<std::vector<unsigned char>> requestBytes(uint8_t command) const {
     std::vector<std::vector<unsigned char>> out;
@@ -112,6 +135,45 @@ TEST_F(HidLinkTest, SilentUnitTimesOutAfterThreeReadPeriodsAndStaysOpen) {
   EXPECT_GT(waited, 3 * 40000u);
   EXPECT_LT(waited, 4 * 40000u);
   EXPECT_TRUE(link->connected());
+}
+
+// Waiting for a reply happens inside the backend, a period at a time, never in a polling loop.
+TEST_F(HidLinkTest, ReadsWaitInTheBackendWithinTheThreePeriods) {
+  struct Case {
+    const char* name;
+    uint64_t replyAfterMicros;
+    int wakeEveryMs;
+    LinkStatus status;
+    std::size_t mostReads;
+  };
+  const Case cases[] = {
+      {"reply at once", 0, 1000, LinkOk, 1},
+      {"reply in the second period", 50'000, 1000, LinkOk, 2},
+      {"silent", 1'000'000, 1000, LinkTimeout, 4},
+      {"silent, waits cut short every 7 ms", 1'000'000, 7, LinkTimeout, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::VirtualClock& clock = unit->clock();
+    const uint64_t start = clock.nowMicros();
+    auto backend = std::make_shared<StuckBackend>();
+    auto device = std::make_unique<LateReplyDevice>(start + c.replyAfterMicros, c.wakeEveryMs, clock);
+    LateReplyDevice* late = device.get();
+    backend->device = std::move(device);
+    setHidBackend(backend);
+    link = std::make_unique<HidLink>(progress);
+    ASSERT_TRUE(link->open());
+
+    Reply reply{};
+    EXPECT_EQ(link->receivePacket(reply.data(), reply.size()), c.status);
+    EXPECT_LE(late->waits.size(), c.mostReads);
+    for (int wait : late->waits) EXPECT_TRUE(wait >= 1 && wait <= 41) << wait;
+    const uint64_t took = clock.nowMicros() - start;
+    if (c.status == LinkOk)
+      EXPECT_EQ(took, c.replyAfterMicros);
+    else
+      EXPECT_TRUE(took > 3 * 40'000 && took <= 3 * 41'000) << took;
+  }
 }
 
 TEST_F(HidLinkTest, WriteBudgetIsFivePeriods) {
@@ -186,7 +248,8 @@ TEST_F(HidLinkTest, ProgramPadsTheLastWordWithErasedBytes) {
   const auto& r = programs[0];
   EXPECT_EQ(r[6], 12);
   // payload right-aligned in [53..64]: ten data bytes, then two bytes of padding
-  EXPECT_EQ(std::vector<unsigned char>(r.begin() + 53, r.begin() + 63), std::vector<unsigned char>(data, data + 10));
+  EXPECT_EQ(std::vector<unsigned char>(r.begin() + 53, r.begin() + 63),
+            std::vector<unsigned char>(data, data + 10));
   EXPECT_EQ(r[63], 0xFF);
   EXPECT_EQ(r[64], 0xFF);
   EXPECT_EQ(std::count(r.begin() + 7, r.begin() + 53, 0), 46);
@@ -219,7 +282,7 @@ TEST_F(HidLinkTest, AllErasedRangeSendsOnlyTheClosingEnd) {
 TEST_F(HidLinkTest, BlankPacketClosesTheOpenRun) {
   openQuiet();
   std::vector<unsigned char> data(56 * 3, 0xFF);
-  data[0] = 0x01;        // packet 0 programmed
+  data[0] = 0x01;       // packet 0 programmed
   data[56 * 2] = 0x02;  // packet 1 blank, packet 2 programmed
   ASSERT_EQ(link->programMemory(0x4000, 56, 1, 2, 1, 0x4000 + 56 * 3, data.data(), data.size()), LinkOk);
   EXPECT_EQ(sentCommands(), (std::vector<uint8_t>{CmdProgram, CmdProgramEnd, CmdProgram, CmdProgramEnd}));
