@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kSector = 1024;
 constexpr int kRoundTrips = 2000;
+constexpr std::chrono::microseconds kUsbFrame{1000};
 
 double microsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -91,8 +92,8 @@ struct Figures {
   Spread wallMicros;
   double threadCpuShare = 0;   // CPU time of the calling thread / wall time, all runs
   double processCpuShare = 0;  // CPU time of the process / wall time, all runs
-  double reports = 0;        // per run, both directions
-  double virtualMicros = 0;  // in-process only
+  double reports = 0;          // per run, both directions
+  double virtualMicros = 0;    // in-process only
   bool ok = true;
 };
 
@@ -180,8 +181,10 @@ int main(int argc, char** argv) {
   g_firmwareHex = bench::writeIntelHex(bench::firmwareImage(124 * kSector), 0x1000);
   bool ok = false;
   Spread raw = rawRoundTrips(ok);
-  std::printf("hidapi alone, query and reply (%d round trips): median %.0f us, p90 %.0f us, p99 %.0f us, mean %.0f us%s\n\n",
-              kRoundTrips, raw.median, raw.p90, raw.p99, raw.mean, ok ? "" : "  FAILED");
+  std::printf(
+      "hidapi alone, query and reply (%d round trips): median %.0f us, p90 %.0f us, p99 %.0f us, mean %.0f "
+      "us%s\n\n",
+      kRoundTrips, raw.median, raw.p90, raw.p99, raw.mean, ok ? "" : "  FAILED");
 
   const Operation operations[] = {
       {"one packet read (56 bytes)", readOnePacket, kRoundTrips},
@@ -190,28 +193,39 @@ int main(int argc, char** argv) {
       {"firmware 124 KB (HEX)", updateFirmware, repeats},
   };
 
-  std::printf("%-30s %8s %12s %12s %10s %8s %8s | %8s %12s %12s\n", "operation", "reports", "hidraw ms", "p90 ms",
-              "us/report", "CPU lib", "CPU all", "reports", "in-proc us", "virtual ms");
-  for (const Operation& op : operations) {
+  std::printf("%-30s %8s %10s %10s %9s | %10s %8s %8s | %8s %10s %10s\n", "operation", "reports", "hidraw ms",
+              "p90 ms", "us/report", "1 ms: ms", "CPU lib", "CPU all", "reports", "in-proc us", "virtual ms");
+  auto overHidraw = [&](const Operation& op, std::chrono::microseconds replyLatency, bool& connected) {
+    device.setReplyLatency(replyLatency);
     unitlink::setHidBackend(unitlink::hidapiBackend());
     unitlink::setClock(unitlink::systemClock());
-    bool connected = link().connect(false);
-    Figures real = throughHidraw(device, op);
+    connected = link().connect(false) && connected;
+    Figures f = throughHidraw(device, op);
     link().disconnect();
+    return f;
+  };
+  for (const Operation& op : operations) {
+    bool connected = true;
+    Figures real = overHidraw(op, std::chrono::microseconds(0), connected);
+    Figures paced = overHidraw(op, kUsbFrame, connected);
     Figures local = inProcess(op);
-    std::printf("%-30s %8.0f %12.3f %12.3f %10.1f %7.1f%% %7.1f%% | %8.0f %12.1f %12.3f%s\n", op.name,
+    std::printf("%-30s %8.0f %10.3f %10.3f %9.1f | %10.3f %7.1f%% %7.1f%% | %8.0f %10.1f %10.3f%s\n", op.name,
                 real.reports, real.wallMicros.median / 1000, real.wallMicros.p90 / 1000,
-                real.wallMicros.median / real.reports, 100 * real.threadCpuShare, 100 * real.processCpuShare,
-                local.reports, local.wallMicros.median, local.virtualMicros / 1000,
-                connected && real.ok && local.ok ? "" : "  FAILED");
+                real.wallMicros.median / real.reports, paced.wallMicros.median / 1000,
+                100 * paced.threadCpuShare, 100 * paced.processCpuShare, local.reports,
+                local.wallMicros.median, local.virtualMicros / 1000,
+                connected && real.ok && paced.ok && local.ok ? "" : "  FAILED");
   }
+  device.setReplyLatency(std::chrono::microseconds(0));
   unitlink::setHidBackend(nullptr);
   unitlink::setClock(nullptr);
   std::remove(g_firmwareHex.c_str());
-  std::printf("\nhidraw: real hidapi, emulated node, wall time (median of %d runs; the packet read of %d).\n"
-              "CPU lib: CPU time of the calling thread (the library) over wall time; CPU all: of the whole\n"
-              "process, the emulated unit's thread included.\n"
-              "in-process: simulated unit backend, wall time, and virtual time at 1 ms per report.\n",
-              repeats, kRoundTrips);
+  std::printf(
+      "\nhidraw: real hidapi, emulated node, wall time (median of %d runs; the packet read of %d).\n"
+      "1 ms: the same with each reply handed over 1 ms after its request, as a real unit answers;\n"
+      "wall time, and the CPU time meanwhile over wall time: of the calling thread (the library,\n"
+      "hidapi and the emulation's system calls: CPU lib) and of the whole process (CPU all).\n"
+      "in-process: simulated unit backend, wall time, and virtual time at 1 ms per report.\n",
+      repeats, kRoundTrips);
   return 0;
 }

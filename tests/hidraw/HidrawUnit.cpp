@@ -8,12 +8,44 @@ namespace hidraw {
 
 HidrawUnit::HidrawUnit(sim::SimProfile profile, NodePlace place)
     : m_whole(sim::makeSimulatedUnit(std::move(profile))),
-      m_node(unitIdentity(), std::move(place), [this](const unsigned char* report) { return onOutput(report); }),
+      m_node(unitIdentity(), std::move(place),
+             [this](const unsigned char* report) { return onOutput(report); }),
       m_clockAtMade(m_whole.unit->clock().nowMicros()) {
   m_whole.unit->setLatencyMicros(0);
 }
 
-HidrawUnit::~HidrawUnit() { m_node.unplug(); }
+HidrawUnit::~HidrawUnit() {
+  {
+    std::lock_guard guard(m_lateMutex);
+    m_stopDelivery = true;
+  }
+  m_lateChanged.notify_all();
+  if (m_delivery.joinable()) m_delivery.join();
+  m_node.unplug();
+}
+
+void HidrawUnit::setReplyLatency(std::chrono::microseconds latency) {
+  m_replyLatency = latency;
+  if (latency.count() > 0 && !m_delivery.joinable())
+    m_delivery = std::thread([this] { deliverLateReplies(); });
+}
+
+void HidrawUnit::deliverLateReplies() {
+  std::unique_lock lock(m_lateMutex);
+  while (!m_stopDelivery) {
+    if (m_late.empty()) {
+      m_lateChanged.wait(lock);
+      continue;
+    }
+    const auto due = m_late.front().due;
+    if (std::chrono::steady_clock::now() < due) {
+      m_lateChanged.wait_until(lock, due);
+      continue;
+    }
+    m_node.pushInput(m_late.front().reply.data());
+    m_late.pop_front();
+  }
+}
 
 bool HidrawUnit::plug() {
   m_pullOutAt = 0;
@@ -32,7 +64,8 @@ void HidrawUnit::pullOutAtReport(uint64_t count, PullOut moment) {
 }
 
 void HidrawUnit::followRealTime() {
-  auto passed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_madeAt);
+  auto passed =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_madeAt);
   const uint64_t target = m_clockAtMade + uint64_t(passed.count());
   sim::VirtualClock& clock = unit().clock();
   const uint64_t now = clock.nowMicros();
@@ -59,7 +92,17 @@ bool HidrawUnit::onOutput(const unsigned char* report) {
     return true;
   }
   unitlink::Reply reply{};
-  while (unit().read(reply.data(), reply.size()) > 0) m_node.pushInput(reply.data());
+  while (unit().read(reply.data(), reply.size()) > 0) {
+    if (m_replyLatency.count() == 0) {
+      m_node.pushInput(reply.data());
+      continue;
+    }
+    {
+      std::lock_guard late(m_lateMutex);
+      m_late.push_back({std::chrono::steady_clock::now() + m_replyLatency, reply});
+    }
+    m_lateChanged.notify_all();
+  }
   return true;
 }
 
