@@ -4,10 +4,14 @@
 
 namespace sim::demo {
 
-PacedClock::PacedClock(std::shared_ptr<VirtualClock> time)
-    : m_time(std::move(time)),
-      m_virtualStart(m_time->nowMicros()),
-      m_wallStart(std::chrono::steady_clock::now()) {}
+PacedClock::PacedClock(std::shared_ptr<VirtualClock> time, Wall wall)
+    : m_time(std::move(time)), m_wall(std::move(wall)) {
+  if (!m_wall.now) m_wall.now = [] { return WallClock::now(); };
+  if (!m_wall.sleepUntil)
+    m_wall.sleepUntil = [](WallClock::time_point t) { std::this_thread::sleep_until(t); };
+  m_virtualStart = m_time->nowMicros();
+  m_wallStart = m_wall.now();
+}
 
 uint64_t PacedClock::nowMicros() {
   keepPace();
@@ -20,8 +24,15 @@ void PacedClock::sleepMs(unsigned milliseconds) {
 }
 
 void PacedClock::keepPace() {
-  const uint64_t ahead = m_time->nowMicros() - m_virtualStart;
-  std::this_thread::sleep_until(m_wallStart + std::chrono::microseconds(ahead));
+  WallClock::time_point due;
+  {
+    std::lock_guard guard(m_mutex);
+    const auto ahead = std::chrono::microseconds(m_time->nowMicros() - m_virtualStart);
+    due = m_wallStart + ahead;
+    const auto late = m_wall.now() - due;
+    if (late > kMaxCredit) m_wallStart += std::chrono::duration_cast<WallClock::duration>(late - kMaxCredit);
+  }
+  m_wall.sleepUntil(due);
 }
 
 }  // namespace sim::demo

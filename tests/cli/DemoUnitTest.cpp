@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -165,6 +166,44 @@ TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
   time->advance(20'000);  // a report's latency, as the simulated unit adds it
   clock.nowMicros();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+// Wall time that moves only when the clock sleeps or the test says so.
+struct FakeWall {
+  std::chrono::steady_clock::time_point now{};
+  sim::demo::PacedClock::Wall wall() {
+    return {[this] { return now; },
+            [this](std::chrono::steady_clock::time_point t) { now = std::max(now, t); }};
+  }
+  double seconds() const { return std::chrono::duration<double>(now.time_since_epoch()).count(); }
+};
+
+// A job of 7600 reports at 1 ms each, reading the clock after each one as the library does.
+void runPacedJob(sim::VirtualClock& time, sim::demo::PacedClock& clock) {
+  for (int report = 0; report < 7600; ++report) {
+    time.advance(1000);
+    clock.nowMicros();
+  }
+}
+
+TEST(DemoPacedClock, EachJobIsPacedFromItsOwnStart) {
+  struct Case {
+    const char* name;
+    double idleSeconds;  // wall time before the job, virtual time standing still
+  };
+  for (const Case& c : {Case{"at once", 0.0}, Case{"after 20 s idle", 20.0}, Case{"after 5 ms", 0.005}}) {
+    SCOPED_TRACE(c.name);
+    auto time = std::make_shared<sim::VirtualClock>();
+    FakeWall wall;
+    sim::demo::PacedClock clock(time, wall.wall());
+    wall.now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(c.idleSeconds));
+    const double start = wall.seconds();
+    runPacedJob(*time, clock);
+    // No more credit from the idle time than kMaxCredit (20 ms) and the first report.
+    EXPECT_GE(wall.seconds() - start, 7.6 - 0.021 - 1e-6);
+    EXPECT_LE(wall.seconds() - start, 7.6 + 1e-6);
+  }
 }
 
 }  // namespace
