@@ -89,6 +89,15 @@ struct ConfigReadReport {
   static constexpr std::size_t kMaxListed = 200;
 };
 
+// The Intel HEX import of the last loadFile, for messages: its result (0 success, 1 file error,
+// 2 no usable data, 3 malformed line), the 1-based line concerned (0 when none is) and what is
+// wrong ("line 12: bad checksum 0xB5 (the record needs 0xB4)"; empty on success).
+struct HexImportReport {
+  int result = 0;
+  unsigned line = 0;
+  std::string problem;
+};
+
 class UNITLINK_API CUnitLink {
  public:
   using ProgressCallback = std::function<void(int)>;
@@ -116,6 +125,7 @@ class UNITLINK_API CUnitLink {
   // Firmware and image programming.
   bool writeBinary(const std::vector<unsigned char>& data, unsigned address);
   bool loadFile(const std::string& path);
+  HexImportReport lastHexImport();
   bool loadBinaryDB(const std::string& path);
 
   // Text configuration file. image: general sector (1024 bytes) followed by the transponder

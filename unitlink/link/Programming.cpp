@@ -54,6 +54,13 @@ bool CUnitLink::writeBinary(const std::vector<unsigned char>& data, unsigned add
   });
 }
 
+HexImportReport CUnitLink::lastHexImport() {
+  return guarded(*lock, HexImportReport{HexFileError, 0, "unavailable"}, [&] {
+    const HexImport& last = device->lastImport;
+    return HexImportReport{int(last.result), last.line, describeHexImport(last)};
+  });
+}
+
 bool CUnitLink::loadBinaryDB(const std::string& path) {
   return guarded(*lock, false, [&] {
     std::vector<unsigned char> file;
@@ -70,12 +77,13 @@ bool CUnitLink::loadFile(const std::string& path) {
     image.clear();
     image.regions = device->templateMemory.regions;
 
-    HexImport imported;
+    HexImport& imported = device->lastImport;
     try {
       Poco::FileInputStream in(path, std::ios::in | std::ios::binary);
       imported = importHex(in, image, device->info);
     } catch (const Poco::Exception&) {
-      imported.result = HexFileError;
+      imported = HexImport{HexFileError};
+      imported.problem = HexProblem::ReadError;
     }
     if (imported.result != HexOk) return false;
 

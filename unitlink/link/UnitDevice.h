@@ -6,6 +6,7 @@
 
 #include "CUnitLink.h"
 #include "unitlink/link/DeviceInfo.h"
+#include "unitlink/link/HexImport.h"
 #include "unitlink/link/HidLink.h"
 
 namespace unitlink {
@@ -35,6 +36,7 @@ struct UnitDevice {
   bool writeEeprom = false;
   bool writeConfig = false;
   int lastResult = 0;
+  HexImport lastImport{HexOk};  // of the last loadFile
   ExtendedInfo extendedInfo;
   bool queried = false;
 

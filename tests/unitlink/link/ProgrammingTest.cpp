@@ -22,7 +22,8 @@ std::string tempPath(const std::string& name) {
 
 std::string writeFile(const std::string& name, const Bytes& bytes) {
   std::string path = tempPath(name);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }
 
@@ -47,7 +48,8 @@ Bytes blob(std::size_t size, uint32_t seed, std::size_t signatureOffset = kNoSig
     x = x * 1103515245u + 12345u;
     v = static_cast<unsigned char>(x >> 16);
   }
-  if (signatureOffset != kNoSignature && signatureOffset + 1 < size) b[signatureOffset] = b[signatureOffset + 1] = 0xFF;
+  if (signatureOffset != kNoSignature && signatureOffset + 1 < size)
+    b[signatureOffset] = b[signatureOffset + 1] = 0xFF;
   return b;
 }
 
@@ -64,7 +66,8 @@ std::string objcopyHex(const std::string& name, const Bytes& bytes, uint32_t add
 std::string srecCatHex(const std::string& name, const Bytes& bytes, uint32_t address) {
   if (std::system("command -v srec_cat >/dev/null 2>&1") != 0) return {};
   std::string bin = writeFile(name + ".bin", bytes), hex = tempPath(name + ".hex");
-  std::string command = "srec_cat " + bin + " -binary -offset " + std::to_string(address) + " -o " + hex + " -intel";
+  std::string command =
+      "srec_cat " + bin + " -binary -offset " + std::to_string(address) + " -o " + hex + " -intel";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return hex;
 }
@@ -334,30 +337,59 @@ TEST_F(ProgrammingTest, BytesOutsideTheRegionsAreDropped) {
 struct BadHex {
   const char* name;
   std::string text;
+  int result;           // the import's result: 2 no usable data, 3 malformed line
+  unsigned line;        // the line the report names (0: none)
+  const char* problem;  // part of the report's text
 };
 
-TEST_F(ProgrammingTest, BadHexFilesAreRefusedBeforeSending) {
+TEST_F(ProgrammingTest, BadHexFilesAreRefusedBeforeSendingWithWhatAndWhere) {
   const std::string good = ":04100000DEADBEEFB4\n";
   const std::string eof = ":00000001FF\n";
   const BadHex cases[] = {
-      {"bad checksum", ":04100000DEADBEEFB5\n" + eof},
-      {"short line", ":0410000\n" + eof},
-      {"data shorter than its count", ":08100000DEADBEEFAC\n" + eof},
-      {"blank line before the end", good + "\n" + eof},
-      {"no colon", "04100000DEADBEEFB4\n" + eof},
-      {"not hexadecimal", ":0410000GDEADBEEFB4\n" + eof},
-      {"no end record", good},
-      {"data outside the regions", ":04000000DEADBEEFC4\n" + eof},
-      {"no data at all", eof},
-      {"empty file", ""},
-      {"endless line", ":" + std::string(5000, '0') + "\n"},
+      {"bad checksum", ":04100000DEADBEEFB5\n" + eof, 3, 1, "bad checksum 0xB5 (the record needs 0xB4)"},
+      {"short line", good + ":0410000\n" + eof, 3, 2, "shorter than a record"},
+      {"data shorter than its count", ":08100000DEADBEEFAC\n" + eof, 3, 1, "shorter than its byte count"},
+      {"blank line before the end", good + "\n" + eof, 3, 2, "blank line"},
+      {"blank CR LF line", good + "\r\n" + eof, 3, 2, "blank line"},
+      {"no colon", "04100000DEADBEEFB4\n" + eof, 3, 1, "does not start with ':'"},
+      {"not hexadecimal", ":0410000GDEADBEEFB4\n" + eof, 3, 1, "not a hexadecimal digit"},
+      {"not hexadecimal in the data", ":04100000DEADBXEFB4\n" + eof, 3, 1, "not a hexadecimal digit"},
+      {"no end record", good, 3, 1, "without an end-of-file record"},
+      {"no end record, no line end", ":04100000DEADBEEFB4", 3, 1, "without an end-of-file record"},
+      {"data outside the regions", ":04000000DEADBEEFC4\n" + eof, 2, 1,
+       "no data inside the unit's memory regions"},
+      {"no data at all", eof, 2, 0, "no data records"},
+      {"empty file", "", 3, 0, "without an end-of-file record"},
+      {"endless line", ":" + std::string(5000, '0') + "\n", 3, 1, "longer than any record"},
+      // 0x1FFFE..0x20001: the last two bytes do not fit the flash (it ends at 0x1FFFF)
+      {"data past the end of the flash", good + ":020000040001F9\n:04FFFE00DEADBEEFC7\n" + eof, 3, 3,
+       "data at 0x020000 lies past the end of the flash (0x01FFFF)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(link().loadFile(writeText("bad.hex", c.text)));
+    HexImportReport report = link().lastHexImport();
+    EXPECT_EQ(report.result, c.result);
+    EXPECT_EQ(report.line, c.line);
+    EXPECT_NE(report.problem.find(c.problem), std::string::npos) << report.problem;
+    if (c.line) {
+      EXPECT_EQ(report.problem.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << report.problem;
+    }
   }
   EXPECT_FALSE(link().loadFile(tempPath("missing.hex")));
+  EXPECT_EQ(link().lastHexImport().result, 1);
   expectNothingSent();
+}
+
+// ID locations, configuration words and EEPROM data of a HEX file lie far above the flash: with
+// no region for them they are dropped, not taken for data past its end.
+TEST_F(ProgrammingTest, AreasAboveProgramSpaceAreStillDropped) {
+  const std::string hex = ":04100000DEADBEEFB4\n:020000040030CA\n:0400000001020304F2\n:00000001FF\n";
+  ASSERT_TRUE(link().loadFile(writeText("cfgwords.hex", hex)));
+  HexImportReport report = link().lastHexImport();
+  EXPECT_EQ(report.result, 0);
+  EXPECT_EQ(report.problem, "");
+  EXPECT_EQ(unit->flash().read(0x1000, 4), (Bytes{0xDE, 0xAD, 0xBE, 0xEF}));
 }
 
 TEST_F(ProgrammingTest, HandWrittenHexWithCrLfAndEndRecord) {
