@@ -13,7 +13,12 @@ namespace unitctl {
 
 namespace {
 
-int runInfo(Context& ctx, const Args&) {
+// The SIM status needs the modem started (power lines, boot, set-up: about 3 s), so it is shown
+// only when asked for; everything else comes from the bootloader at once.
+constexpr const char* kSimNotRead = "not read (unitctl info --sim, or unitctl sim status)";
+
+int runInfo(Context& ctx, const Args& args) {
+  const bool withSim = args.has("sim");
   if (int rc = ctx.session.connect()) return rc;
   auto& link = vestrano::UnitLink::getInstance();
   UnitDescription unit;
@@ -21,7 +26,7 @@ int runInfo(Context& ctx, const Args&) {
     return ctx.fail(ExitFailed, "the unit did not answer the device query");
 
   const QString serial = link.readSerialNumber();
-  const SimStatus sim = link.getSimStatus();
+  const SimStatus sim = withSim ? link.getSimStatus() : SIM_UNKNOWN;
   const auto* demo = ctx.session.demo();
 
   if (ctx.options.json) {
@@ -38,7 +43,7 @@ int runInfo(Context& ctx, const Args&) {
           QJsonObject{{"type", regionName(r.type)}, {"start", qint64(r.start)}, {"end", qint64(r.end)}});
     o["memoryRegions"] = regions;
     o["serialNumber"] = serial.isNull() ? QJsonValue() : QJsonValue(serial);
-    o["simStatus"] = QString::fromStdString(simStatusText(sim));
+    o["simStatus"] = withSim ? QJsonValue(QString::fromStdString(simStatusText(sim))) : QJsonValue();
     if (demo && sim::demo::hasDemoPin(*demo)) o["demoSimPin"] = sim::demo::kDemoPin;
     printJson(ctx.out, o);
     return ExitOk;
@@ -51,7 +56,7 @@ int runInfo(Context& ctx, const Args&) {
       {"Device family", std::to_string(unit.family)},
       {"Bytes per packet", std::to_string(unit.bytesPerPacket)},
       {"Serial number", serial.isNull() ? "(none stored)" : utf8(serial)},
-      {"SIM status", simStatusText(sim)},
+      {"SIM status", withSim ? simStatusText(sim) : kSimNotRead},
   };
   printFields(ctx.out, fields);
   ctx.out << "Memory regions\n";
@@ -72,11 +77,12 @@ int runInfo(Context& ctx, const Args&) {
 
 std::vector<Command> infoCommands() {
   return {{{"info"},
-           "",
-           "show versions, device family, memory regions, serial number and SIM status",
+           "[--sim]",
+           "show versions, device family, memory regions, serial number (and SIM status)",
            "Connects and shows what the unit reports. With --simulate it also shows the demo SIM's PIN.\n"
-           "Example: unitctl --simulate info\n",
-           {},
+           "--sim  also start the modem and show the SIM status (about 3 s longer)\n"
+           "Example: unitctl --simulate info --sim\n",
+           {{"sim", false}},
            0,
            0,
            runInfo}};

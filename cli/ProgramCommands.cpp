@@ -38,7 +38,14 @@ int runFirmware(Context& ctx, const Args& args) {
     updated = link.loadFile(fromUtf8(path));
     link.progressEvent.remove(handler);
   }
-  if (!updated) return ctx.fail(ExitFailed, "firmware update failed");
+  if (!updated) {
+    // A file the import refused never reached the unit: bad input, said with its line.
+    const HexImportReport hex = CUnitLink::getInstance().lastHexImport();
+    if (hex.result != 0)
+      return ctx.fail(ExitUsage, path + ": " + hex.problem + " (HEX import result " +
+                                     std::to_string(hex.result) + "); nothing was written to the unit");
+    return ctx.fail(ExitFailed, "firmware update failed");
+  }
   ctx.err << "Firmware updated.\n";
   return ExitOk;
 }

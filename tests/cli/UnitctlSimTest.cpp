@@ -76,6 +76,36 @@ TEST_F(UnitctlTest, NotAHexFileIsBadInput) {
   EXPECT_NE(r.err.find("not an Intel HEX file"), std::string::npos);
 }
 
+// Refused before anything is written: exit 2, the line and the import's result in the message.
+TEST_F(UnitctlTest, BadHexFilesSayWhatAndWhere) {
+  const std::string good = ":04100000DEADBEEFB4\n", eof = ":00000001FF\n";
+  const struct {
+    const char* text;
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"bad checksum", good + ":04100400DEADBEEFB4\n" + eof,
+       "line 2: bad checksum 0xB4 (the record needs 0xB0) (HEX import result 3)"},
+      {"blank line", good + "\n" + eof, "line 2: blank line (HEX import result 3)"},
+      {"no end record", good, "line 1: the file ends without an end-of-file record"},
+      {"outside every region", ":04000000DEADBEEFC4\n" + eof,
+       "line 1: no data inside the unit's memory regions"},
+      {"past the end of the flash", good + ":020000040002F8\n:0400000001020304F2\n" + eof,
+       "line 3: data at 0x020000 lies past the end of the flash (0x01FFFF) (HEX import result 3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(file("bad.hex"), c.file);
+    const Result r = sim({"firmware", file("bad.hex")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was written to the unit"), std::string::npos) << r.err;
+  }
+  const auto state = savedState(stateFile());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(flashAt(*state, 0x1000, 4), std::string(4, '\xFF'));
+}
+
 TEST_F(UnitctlTest, DatabaseFileGoesStraightIntoTheUnit) {
   ASSERT_EQ(sim({"config", "set", "interval", "20"}).exitCode, 0);
   ASSERT_EQ(sim({"config", "read", "--out", file("site.bin")}).exitCode, 0);

@@ -17,7 +17,7 @@ int count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(UnitctlTest, InfoShowsTheDemoUnitAndItsPin) {
-  const Result r = sim({"info"});
+  const Result r = sim({"info", "--sim"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Bootloader version  4.1"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Firmware version    5.1"), std::string::npos);
@@ -27,8 +27,13 @@ TEST_F(UnitctlTest, InfoShowsTheDemoUnitAndItsPin) {
   EXPECT_NE(r.out.find("asks for PIN 1234"), std::string::npos);
   EXPECT_NE(r.err.find("created a simulated unit"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(stateFile()));
-  // The second run finds the unit it made.
-  EXPECT_EQ(sim({"info"}).err, "");
+  // The second run finds the unit it made. Without --sim the modem stays off (no AT command).
+  const Result quick = sim({"info", "--verbose"});
+  EXPECT_EQ(quick.exitCode, 0);
+  EXPECT_NE(quick.out.find("SIM status          not read (unitctl info --sim"), std::string::npos)
+      << quick.out;
+  EXPECT_EQ(quick.err.find("modemInit"), std::string::npos) << quick.err;
+  EXPECT_NE(quick.out.find("Serial number       VST2607DEMO00042"), std::string::npos);
 }
 
 TEST_F(UnitctlTest, ConfigurationRoundTripAcrossProcesses) {
