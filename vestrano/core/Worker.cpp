@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "vestrano/core/HappensBefore.h"
+#include "vestrano/core/log/LogFormat.h"
 
 namespace vestrano {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr std::chrono::milliseconds kIdleTickConnected{40};
 constexpr std::chrono::milliseconds kIdleTickDisconnected{200};
 constexpr unsigned kConnectDelayMs = 100;
-constexpr qsizetype kLogCapacity = 24000;  // a full ring holds at most 48 x 510 entries
 // With a clock of its own the worker still pauses this long in real time per idle tick, so that
 // it neither spins nor misses a request.
 constexpr std::chrono::milliseconds kRealPausePerTick{1};
@@ -299,7 +299,7 @@ void Worker::execute(Msg& msg) {
     }
     case READ_LOG: {
       QList<LogMsg> list;
-      list.reserve(kLogCapacity);
+      list.reserve(qsizetype(eventlog::kMaxRecords));  // a full ring: no growth, and the trim is free
       m_link.readLog(&list);  // a failed read leaves the list empty
       list.squeeze();
       LogMsg::updateListTime(list);

@@ -23,8 +23,8 @@ inline constexpr std::size_t kPageHeaderSize = 4;
 inline constexpr std::size_t kEntryHeaderSize = 2;
 inline constexpr std::size_t kMaskPayloadSize = 12;  // lock, MER and power masks, 32 bits each
 inline constexpr std::size_t kMaxStoredPairs = 32;
-// A full ring holds at most 48 pages of 510 two-byte entries.
-inline constexpr std::size_t kMaxRecords = 24000;
+// A full ring holds at most 48 pages of 510 two-byte entries: 24480 records.
+inline constexpr std::size_t kMaxRecords = kPageCount * ((kPageSize - kPageHeaderSize) / kEntryHeaderSize);
 
 inline constexpr uint8_t kErasedBit = 0x80;
 inline constexpr uint8_t kSequenceMask = 0x7F;

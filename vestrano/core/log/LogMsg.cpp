@@ -111,7 +111,11 @@ void LogMsg::setMerPwr(const uint8_t* pairs, int32_t count) {
 
 // Calendar arithmetic is done on UTC values so that a daylight-saving change cannot shift the
 // wall-clock fields the unit logged.
-QDateTime LogMsg::zeroDate() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
+// Made once: every record starts with it and dating compares with it.
+QDateTime LogMsg::zeroDate() {
+  static const QDateTime zero(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+  return zero;
+}
 
 void LogMsg::updateTime(const LogMsg& anchor) {
   dateTime = anchor.dateTime;

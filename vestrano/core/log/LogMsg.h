@@ -78,3 +78,6 @@ class LogMsg {
 };
 
 }  // namespace vestrano
+
+// Every member is relocatable: lists of records grow and shrink by moving memory, not record by record.
+Q_DECLARE_TYPEINFO(vestrano::LogMsg, Q_RELOCATABLE_TYPE);
