@@ -27,6 +27,7 @@ std::vector<Command> configCommands();
 std::vector<Command> logCommands();
 std::vector<Command> programCommands();
 std::vector<Command> testCommands();
+std::vector<Command> monitorCommands();
 std::vector<Command> simCommands();
 std::vector<Command> modemCommands();
 std::vector<Command> unitCommands();

@@ -11,6 +11,7 @@
 #include "ConfigView.h"
 #include "Output.h"
 #include "Session.h"
+#include "TransponderArgs.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/TransponderEnums.h"
 #include "vestrano/core/StationChecks.h"
@@ -85,24 +86,6 @@ int runTest(Context& ctx, const Args& args) {
   return allPassed ? ExitOk : ExitFailed;
 }
 
-std::optional<POLARIZATION> parsePolarizationArg(const std::string& text) {
-  if (text == "H" || text == "h") return POLARIZATION::HORIZONTAL;
-  if (text == "V" || text == "v") return POLARIZATION::VERTICAL;
-  return parsePolarization(fromUtf8(text));
-}
-
-std::optional<DVB_STD> parseStandardArg(const std::string& text) {
-  if (text == "S1" || text == "DVB-S" || text == "s1") return DVB_STD::DVB_S1;
-  if (text == "S2" || text == "DVB-S2" || text == "s2") return DVB_STD::DVB_S2;
-  return parseStandard(fromUtf8(text));
-}
-
-std::optional<int> parseNumber(const std::string& text, int low, int high) {
-  const auto value = parseInteger(text, low, high);
-  if (!value) return std::nullopt;
-  return int(*value);
-}
-
 int tuneAndReport(Context& ctx, const Transponder& tp) {
   auto& link = UnitLink::getInstance();
   const bool locked = link.tune(tp);
@@ -125,29 +108,9 @@ int tuneAndReport(Context& ctx, const Transponder& tp) {
 }
 
 int runTune(Context& ctx, const Args& args) {
-  const auto& p = args.positional();
-  if (const auto n = args.value("tp")) {
-    if (!p.empty()) return ctx.fail(ExitUsage, "give either --tp N or FREQ POL SR STD");
-    const auto number = parseNumber(*n, 1, int(kTransponderCount));
-    if (!number) return ctx.fail(ExitUsage, "--tp takes a transponder number 1..32");
-    Database db;
-    if (int rc = readUnitConfiguration(ctx, db)) return rc;
-    const Transponder& tp = (*db.tpList)[*number - 1];
-    if (!inUse(tp)) return ctx.fail(ExitUsage, "transponder " + *n + " is not in use");
-    return tuneAndReport(ctx, tp);
-  }
-  if (p.size() != 4)
-    return ctx.fail(ExitUsage, "usage: unitctl tune FREQ POL SR STD, or unitctl tune --tp N");
-  const auto frequency = parseNumber(p[0], 1, Transponder::kMaxFrequency);
-  const auto polarization = parsePolarizationArg(p[1]);
-  const auto symbolRate = parseNumber(p[2], 1000, 65534);
-  const auto standard = parseStandardArg(p[3]);
-  if (!frequency) return ctx.fail(ExitUsage, "FREQ: a transponder frequency in MHz, e.g. 11953");
-  if (!polarization) return ctx.fail(ExitUsage, "POL: H or V (HORIZONTAL, VERTICAL)");
-  if (!symbolRate) return ctx.fail(ExitUsage, "SR: a symbol rate in kS/s, e.g. 27500");
-  if (!standard) return ctx.fail(ExitUsage, "STD: S1 or S2 (DVB_S1, DVB_S2)");
-  if (int rc = ctx.session.connect()) return rc;
-  return tuneAndReport(ctx, Transponder(*frequency, *polarization, uint16_t(*symbolRate), *standard));
+  Transponder tp;
+  if (int rc = transponderFromArgs(ctx, args, "unitctl tune FREQ POL SR STD, or unitctl tune --tp N", tp)) return rc;
+  return tuneAndReport(ctx, tp);
 }
 
 }  // namespace

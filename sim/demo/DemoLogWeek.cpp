@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "sim/demo/DemoConfig.h"
 #include "sim/log/LogRingBuilder.h"
@@ -90,7 +92,13 @@ class WeekLog {
     std::vector<LogMeasurement> out;
     for (int i = 0; i < kDemoTransponders; ++i) {
       LogMeasurement v = kHealthy[std::size_t(i)];
-      const int jitter = int((unsigned(m) * 2654435761u + unsigned(i) * 40503u) >> 28) - 8;  // -8..7
+      // Noise of a few tenths of a dB on a daily swing (the dish warms and bends through the day).
+      uint32_t h = uint32_t(m / kHour) * 2654435761u ^ uint32_t(i + 1) * 40503u;
+      h ^= h >> 15;
+      h *= 2246822519u;
+      h ^= h >> 13;
+      const double dayPhase = 2 * 3.14159265358979 * double((m + 8 * kHour) % kDay) / kDay;
+      const int jitter = int(h % 7) - 3 + int(std::lround(4 * std::sin(dayPhase - 2.0)));
       int mer = v.mer + jitter;
       int power = v.power + jitter / 2;
       if (i == kShopIndex && m >= kShopDipStart && m < kShopDipEnd) mer = 52;

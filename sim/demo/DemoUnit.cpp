@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,10 +39,20 @@ SimProfile demoProfile() {
   return profile;
 }
 
+// VESTRANO_SIM_DISH_OFFSET: degrees off the satellite (0 when unset or not a number).
+double dishOffsetFromEnvironment() {
+  const char* value = std::getenv("VESTRANO_SIM_DISH_OFFSET");
+  if (value == nullptr || *value == '\0') return 0.0;
+  char* end = nullptr;
+  const double degrees = std::strtod(value, &end);
+  return (*end == '\0' && std::isfinite(degrees)) ? std::fabs(degrees) : 0.0;
+}
+
 // The parts that are the same in every run: peripherals, versions, the sky, the voltages.
 SimulatedUnit buildUnit(const DemoConfiguration& config) {
   SimulatedUnit unit = makeSimulatedUnit(demoProfile());
   unit.demod->setSky(config.sky);
+  unit.demod->setDishOffsetDeg(dishOffsetFromEnvironment());
   std::lock_guard guard(unit.unit->mutex());
   unit.modem->card().pin = kDemoPin;
   unit.modem->card().puk = kDemoPuk;

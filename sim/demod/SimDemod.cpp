@@ -177,7 +177,8 @@ uint8_t SimDemod::readTuner(uint8_t reg) const {
   switch (reg) {
     case 0x5A: case 0x5F: case 0x3F: case 0x77: case 0x76: case 0x96: {
       const SkyTransponder* t = transponderInReach();
-      AgcRegisters agc = agcFor(t ? t->levelDbm : m_noiseFloorDbm, pllFrequencyMHz().value_or(0));
+      const double level = t ? std::max(t->levelDbm - pointingLossDb(), m_noiseFloorDbm) : m_noiseFloorDbm;
+      AgcRegisters agc = agcFor(level, pllFrequencyMHz().value_or(0));
       switch (reg) {
         case 0x5A: return agc.reg5A;
         case 0x5F: return agc.reg5F;
@@ -227,6 +228,11 @@ const SkyTransponder* SimDemod::transponderInReach() const {
   return best;
 }
 
+double SimDemod::pointingLossDb() const {
+  const double ratio = m_dishOffsetDeg / kBeamwidthDeg;
+  return std::min(12.0 * ratio * ratio, 60.0);  // past the main lobe only side lobes are left
+}
+
 bool SimDemod::lockFixApplied() const { return m_demod[0xCA] == 0x0B && m_demod[0x7F] == 0x0C && m_demod[0x78] == 0x06; }
 
 const SkyTransponder* SimDemod::lockedTransponder(uint64_t nowMicros) const {
@@ -239,6 +245,7 @@ const SkyTransponder* SimDemod::lockedTransponder(uint64_t nowMicros) const {
   if (m_demod[0xA0] != clock->demodCode) return nullptr;
   if (m_tuner[0x40] * 1000.0 < t->symbolRate / 2.0) return nullptr;  // filter too narrow
   if (t->needsLockFix && !lockFixApplied()) return nullptr;
+  if (t->levelDbm - pointingLossDb() < m_noiseFloorDbm + kMinLockMarginDb) return nullptr;
   if (nowMicros - m_releasedAtMicros < uint64_t(t->lockDelayMs) * 1000) return nullptr;
   return t;
 }

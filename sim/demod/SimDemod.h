@@ -49,6 +49,14 @@ class SimDemod final : public SimPeripheral {
   void setSky(std::vector<SkyTransponder> sky) { m_sky = std::move(sky); }
   std::vector<SkyTransponder>& sky() { return m_sky; }
   void setNoiseFloorDbm(double dbm) { m_noiseFloorDbm = dbm; }
+  // How far the dish points off the satellite, in degrees. Every carrier loses the main lobe's
+  // gain, 12 (offset / beamwidth)^2 dB, and is no longer acquired once it sinks to within
+  // kMinLockMarginDb of the noise floor.
+  void setDishOffsetDeg(double degrees) { m_dishOffsetDeg = degrees; }
+  double dishOffsetDeg() const { return m_dishOffsetDeg; }
+  double pointingLossDb() const;
+  static constexpr double kBeamwidthDeg = 2.2;  // 3 dB beamwidth of an 80 cm dish at 12 GHz
+  static constexpr double kMinLockMarginDb = 4.0;
   void setExpectedMicrocode(std::vector<uint8_t> image) { m_expectedMicrocode = std::move(image); }
   DemodFaults& faults() { return m_faults; }
 
@@ -86,6 +94,7 @@ class SimDemod final : public SimPeripheral {
   enum class Repeater { Closed, OpenWrite, OpenRead } m_repeater = Repeater::Closed;
   std::vector<SkyTransponder> m_sky;
   double m_noiseFloorDbm = -88.0;
+  double m_dishOffsetDeg = 0.0;
 
   std::vector<uint8_t> m_expectedMicrocode;
   std::vector<uint8_t> m_download;

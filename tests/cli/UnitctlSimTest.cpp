@@ -192,5 +192,37 @@ TEST_F(UnitctlTest, UnreadableStateFileStartsAFreshUnit) {
   EXPECT_TRUE(savedState(stateFile()));
 }
 
+TEST_F(UnitctlTest, MonitorFollowsTheDishOffset) {
+  // One JSON line per reading; the level falls as the dish turns away, and far off the lock goes.
+  auto levels = [&](const std::string& offset, bool* allLocked) {
+    const Result r = sim({"--json", "monitor", "--tp", "1", "--count", "3", "--interval", "200"},
+                         {{"VESTRANO_SIM_DISH_OFFSET", offset}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<double> out;
+    *allLocked = true;
+    std::size_t at = 0;
+    while ((at = r.out.find("\"levelDbm\":", at)) != std::string::npos) {
+      out.push_back(std::stod(r.out.substr(at + 11)));
+      *allLocked = *allLocked && r.out.find("\"locked\":true", at) < r.out.find('\n', at);
+      ++at;
+    }
+    return out;
+  };
+  bool locked = false;
+  const std::vector<double> aligned = levels("0", &locked);
+  ASSERT_EQ(aligned.size(), 3u);
+  EXPECT_TRUE(locked);
+  const std::vector<double> off = levels("1.5", &locked);
+  ASSERT_EQ(off.size(), 3u);
+  EXPECT_TRUE(locked);
+  EXPECT_NEAR(aligned[0] - off[0], 12 * (1.5 / 2.2) * (1.5 / 2.2), 1.0);
+  const std::vector<double> away = levels("5", &locked);
+  ASSERT_EQ(away.size(), 3u);
+  EXPECT_FALSE(locked);
+
+  EXPECT_EQ(sim({"monitor", "--tp", "1", "--interval", "5"}).exitCode, 2);
+  EXPECT_EQ(sim({"monitor", "11953", "H"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace clitest

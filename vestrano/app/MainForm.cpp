@@ -25,6 +25,8 @@
 #include "AboutDialog.h"
 #include "GenericPropertiesSource.h"
 #include "LogPage.h"
+#include "vestrano/signal/AlignmentMeter.h"
+#include "vestrano/signal/SignalHistoryView.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
 #include "vestrano/config/MyCategoryAttribute.h"
@@ -182,6 +184,8 @@ void MainForm::buildNormalView() {
   m_dbTabControl->addTab(m_transpondersGrid, QStringLiteral("Transponders"));
   m_logPage = new LogPage(m_dbTabControl);
   m_dbTabControl->addTab(m_logPage, QStringLiteral("Log"));
+  m_signalHistory = new SignalHistoryView(m_dbTabControl);
+  m_dbTabControl->addTab(m_signalHistory, QStringLiteral("Signal history"));
 
   // File and device buttons.
   m_readDbFileButton = new QPushButton(QStringLiteral("Read from file"), m_mainViewPanel);
@@ -676,6 +680,22 @@ void MainForm::uploadDbButton_Click() {
 void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
   m_logMsgList = list;
   m_logPage->setList(list);
+  m_signalHistory->setHistory(vestrano::SignalHistory::build(
+      list, std::span<const Transponder>(m_logTranspondersList.constData(), std::size_t(m_logTranspondersList.size()))));
+}
+
+AlignmentMeter* MainForm::alignmentMeter() {
+  if (!m_alignmentMeter) {
+    m_alignmentMeter = new AlignmentMeter(*m_worker, this);
+    m_alignmentMeter->setWindowFlag(Qt::Window);
+    m_alignmentMeter->setWindowTitle(QStringLiteral("Alignment meter"));
+    m_alignmentMeter->resize(560, 460);
+    vestrano::keepOnScreen(m_alignmentMeter);
+    m_alignmentMeter->setConnected(m_connected);
+    connect(this, &MainForm::devConnectionEventHandler, m_alignmentMeter, &AlignmentMeter::setConnected);
+  }
+  m_alignmentMeter->setTransponders(m_transpondersList);
+  return m_alignmentMeter;
 }
 
 void MainForm::showLogMsg(int row) {

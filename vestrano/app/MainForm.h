@@ -24,6 +24,8 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class LogPage;
+class AlignmentMeter;
+class SignalHistoryView;
 class PropertyGrid;
 class GenericPropertiesSource;
 class TranspondersGrid;
@@ -91,6 +93,9 @@ class MainForm : public QMainWindow {
   PropertyGrid* propertyGrid() const { return m_propertyGrid; }
   TranspondersGrid* transpondersGrid() const { return m_transpondersGrid; }
   LogPage* logPage() const { return m_logPage; }
+  SignalHistoryView* signalHistoryView() const { return m_signalHistory; }
+  // The alignment meter's window, made on first use.
+  AlignmentMeter* alignmentMeter();
   QWidget* mainViewPanel() const { return m_mainViewPanel; }
   QProgressBar* progressBar() const { return m_progressBar; }
   QLabel* statusLabel() const { return m_statusLabel; }
@@ -212,6 +217,8 @@ class MainForm : public QMainWindow {
   QList<QWidget*> m_reportPages;  // Power-Up, Monitoring, No Signal, Tp-Failure
   TranspondersGrid* m_transpondersGrid;
   LogPage* m_logPage;
+  SignalHistoryView* m_signalHistory;
+  AlignmentMeter* m_alignmentMeter = nullptr;
   QPushButton* m_readDbFileButton;
   QPushButton* m_saveDbFileButton;
   QWidget* m_devOperPanel;

@@ -1,5 +1,7 @@
 #include "MainFormImpl.h"
 
+#include "vestrano/signal/AlignmentMeter.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -112,6 +114,13 @@ void MainFormImpl::buildViews() {
       m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
   for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
   viewNormalMenuItem->setChecked(true);
+  m_viewMenu->addSeparator();
+  m_viewMenu->addAction(QStringLiteral("Alignment meter"), this, [this] {
+    AlignmentMeter* meter = alignmentMeter();
+    meter->show();
+    meter->raise();
+    meter->activateWindow();
+  });
 
   buildTestView();
 

@@ -3,6 +3,7 @@
 // a "Simulator" menu to plug and unplug it. FILE (.bin or .txt) is opened at start.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStringList>
@@ -137,6 +138,16 @@ int main(int argc, char* argv[]) {
         plug->setEnabled(true);
         unplug->setEnabled(false);
         watcher.unplug();
+      });
+      menu->addSeparator();
+      QObject::connect(menu->addAction(QStringLiteral("Dish offset…")), &QAction::triggered, &window, [&] {
+        bool ok = false;
+        const double degrees = QInputDialog::getDouble(
+            &window, QStringLiteral("Dish offset"), QStringLiteral("Degrees off the satellite (level and lock fall):"),
+            demo->parts.demod->dishOffsetDeg(), 0.0, 10.0, 1, &ok, Qt::WindowFlags(), 0.1);
+        if (!ok) return;
+        std::lock_guard lock(unit->mutex());
+        demo->parts.demod->setDishOffsetDeg(degrees);
       });
     }
 

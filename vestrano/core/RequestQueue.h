@@ -52,6 +52,11 @@ class RequestQueue {
     return before - m_items.size();
   }
 
+  std::size_t size() const {
+    std::lock_guard guard(m_mutex);
+    return m_items.size();
+  }
+
   bool isClosed() const {
     std::lock_guard guard(m_mutex);
     return m_closed;

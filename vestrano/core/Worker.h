@@ -76,6 +76,8 @@ class Worker : public QObject {
   // modem bring-up starts from the beginning.
   void exitFactoryTest();
   bool factoryTest() const { return m_factoryTest.load(); }
+  // Requests waiting to run: polling views skip their turn while any other request waits.
+  std::size_t pendingRequests() const { return m_queue.size(); }
 
   // Runs `job` on the worker thread in queue order; `done` gets its result on the owner's
   // thread, where `context` lives (nothing when `context` is gone by then). The way for SMS, PIN
