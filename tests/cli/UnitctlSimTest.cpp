@@ -224,5 +224,24 @@ TEST_F(UnitctlTest, MonitorFollowsTheDishOffset) {
   EXPECT_EQ(sim({"monitor", "11953", "H"}).exitCode, 2);
 }
 
+TEST_F(UnitctlTest, ConfigDiffShowsExactlyWhatChanged) {
+  const std::string site = file("site.txt").string();
+  ASSERT_EQ(sim({"config", "read", "--out", site}).exitCode, 0);
+  Result same = sim({"config", "diff", site, "device"});
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out, "The configurations are equal.\n");
+
+  ASSERT_EQ(sim({"config", "set", "interval", "45"}).exitCode, 0);
+  const Result diff = sim({"config", "diff", site, "device"});
+  EXPECT_EQ(diff.exitCode, 1);
+  EXPECT_EQ(diff.out, "Parameter  " + site + "  device\ninterval   60" + std::string(site.size() - 2, ' ') +
+                          "  45\n");
+  const Result json = sim({"--json", "config", "diff", site, "device"});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_NE(json.out.find("\"name\": \"interval\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"transponders\": [\n    ]"), std::string::npos);
+  EXPECT_EQ(sim({"config", "diff", site, file("missing.txt").string()}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace clitest
