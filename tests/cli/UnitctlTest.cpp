@@ -311,7 +311,7 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     expectFitsEightyColumns(help.out, name);
     ++commands;
   }
-  EXPECT_EQ(commands, 26);
+  EXPECT_EQ(commands, 28);
 }
 
 // The manual page and the completions come from the same command table as the help.
