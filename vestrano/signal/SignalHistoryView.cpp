@@ -16,11 +16,10 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cerrno>
 
 #include "SignalChartView.h"
 #include "unitlink/codecs/AtomicFile.h"
-
-#include <cerrno>
 
 using vestrano::LogMsg;
 using vestrano::SignalHistory;
@@ -48,7 +47,8 @@ const MarkerGroup kMarkerGroups[] = {
 
 bool save(const QString& path, const QByteArray& content, QString* error) {
   const std::string target = QFile::encodeName(path).toStdString();
-  if (unitlink::codecs::writeFileAtomically(target, std::string_view(content.constData(), std::size_t(content.size()))))
+  if (unitlink::codecs::writeFileAtomically(
+          target, std::string_view(content.constData(), std::size_t(content.size()))))
     return true;
   if (error) *error = QString::fromLocal8Bit(unitlink::codecs::writeFailure(target, errno));
   return false;
@@ -77,8 +77,14 @@ SignalHistoryView::SignalHistoryView(QWidget* parent) : QWidget(parent) {
   m_note->setWordWrap(true);
   m_saveImage = new QPushButton(QStringLiteral("Save image…"), this);
   m_exportCsv = new QPushButton(QStringLiteral("Export CSV…"), this);
-  connect(m_saveImage, &QPushButton::clicked, this, &SignalHistoryView::saveImageClicked);
-  connect(m_exportCsv, &QPushButton::clicked, this, &SignalHistoryView::exportCsvClicked);
+  connect(m_saveImage, &QPushButton::clicked, this, [this] {
+    saveAs(QStringLiteral("Save image"), QStringLiteral("signal-history.png"),
+           QStringLiteral("PNG image (*.png)"), &SignalHistoryView::saveImage);
+  });
+  connect(m_exportCsv, &QPushButton::clicked, this, [this] {
+    saveAs(QStringLiteral("Export CSV"), QStringLiteral("signal-history.csv"),
+           QStringLiteral("CSV file (*.csv)"), &SignalHistoryView::exportCsv);
+  });
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(m_note, 1);
@@ -253,26 +259,12 @@ bool SignalHistoryView::exportCsv(const QString& path, QString* error) const {
   return save(path, m_history.toCsv(), error);
 }
 
-void SignalHistoryView::saveImageClicked() {
-  QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), QStringLiteral("signal-history.png"),
-                                   QStringLiteral("PNG image (*.png)"));
+void SignalHistoryView::saveAs(const QString& title, const QString& name, const QString& filter,
+                               bool (SignalHistoryView::*write)(const QString&, QString*) const) {
+  QString path = QFileDialog::getSaveFileName(this, title, name, filter);
   if (path.isEmpty()) return;
-  if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
+  const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('.')));
+  if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
   QString error;
-  if (!saveImage(path, &error))
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          error);
-}
-
-void SignalHistoryView::exportCsvClicked() {
-  QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), QStringLiteral("signal-history.csv"),
-                                   QStringLiteral("CSV file (*.csv)"));
-  if (path.isEmpty()) return;
-  if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-  QString error;
-  if (!exportCsv(path, &error))
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          error);
+  if (!(this->*write)(path, &error)) QMessageBox::critical(this, QStringLiteral("Error"), error);
 }

@@ -29,8 +29,9 @@ class SignalHistoryView : public QWidget {
   QLabel* noteLabel() const { return m_note; }
 
  private:
-  void saveImageClicked();
-  void exportCsvClicked();
+  // Asks for a file name (the default's extension added when missing) and writes it.
+  void saveAs(const QString& title, const QString& name, const QString& filter,
+              bool (SignalHistoryView::*write)(const QString&, QString*) const);
   void fillChart(QChart* chart, bool mer);
   void toggleSeries(int seriesIndex);
 
