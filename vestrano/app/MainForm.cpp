@@ -24,11 +24,16 @@
 
 #include "AboutDialog.h"
 #include "GenericPropertiesSource.h"
+#include "keywords/KeywordsForm.h"
 #include "LogPage.h"
 #include "vestrano/signal/AlignmentMeter.h"
 #include "vestrano/signal/SignalHistoryView.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
+#include "reports/MonitoringView.h"
+#include "reports/PowerUpView.h"
+#include "reports/ReportNoSignalView.h"
+#include "reports/ReportTpFailureView.h"
 #include "vestrano/config/MyCategoryAttribute.h"
 #include "vestrano/core/AppResManager.h"
 #include "vestrano/widgets/ScreenFit.h"
@@ -174,11 +179,14 @@ void MainForm::buildNormalView() {
   m_propertyGrid = new PropertyGrid(m_dbTabControl);
   m_propertyGrid->setObjectName(QStringLiteral("propertyGrid"));
   m_dbTabControl->addTab(m_propertyGrid, QStringLiteral("General Parameters"));
-  for (const char* title : {"Power-Up", "Monitoring", "No Signal", "Tp-Failure"}) {
-    auto* page = new QWidget(m_dbTabControl);
-    m_reportPages.append(page);
-    m_dbTabControl->addTab(page, QString::fromLatin1(title));
-  }
+  powerUpView = new PowerUpView(m_dbTabControl);
+  monitoringView = new MonitoringView(m_dbTabControl);
+  noSignalView = new ReportNoSignalView(m_dbTabControl);
+  tpFailureView = new ReportTpFailureView(m_dbTabControl);
+  m_dbTabControl->addTab(powerUpView, QStringLiteral("Power-Up"));
+  m_dbTabControl->addTab(monitoringView, QStringLiteral("Monitoring"));
+  m_dbTabControl->addTab(noSignalView, QStringLiteral("No Signal"));
+  m_dbTabControl->addTab(tpFailureView, QStringLiteral("Tp-Failure"));
   m_transpondersGrid = new TranspondersGrid(m_dbTabControl);
   m_transpondersGrid->setObjectName(QStringLiteral("transpondersGrid"));
   m_dbTabControl->addTab(m_transpondersGrid, QStringLiteral("Transponders"));
@@ -710,29 +718,13 @@ void MainForm::showLogMsg(int row) {
 
 // --- help -----------------------------------------------------------------------------------
 
+KeywordsForm* MainForm::lastKeywordList() const { return m_keywordList; }
+
 void MainForm::keywordsListToolStripMenuItem_Click() {
-  auto* window = new QWidget(this, Qt::Window);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(QStringLiteral("Keywords list"));
-  auto* table = new QTableWidget(window);
-  table->setColumnCount(2);
-  table->setHorizontalHeaderLabels({QStringLiteral("Keyword"), QStringLiteral("Description")});
-  table->verticalHeader()->setVisible(false);
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QList<vestrano::KeyRow> rows = unitLink.fillKeyList(false);
-  rows += unitLink.fillKeyList(true);
-  table->setRowCount(int(rows.size()));
-  for (int r = 0; r < rows.size(); ++r) {
-    table->setItem(r, 0, new QTableWidgetItem(rows[r].keyword));
-    table->setItem(r, 1, new QTableWidgetItem(rows[r].description));
-  }
-  table->resizeColumnToContents(0);
-  auto* layout = new QVBoxLayout(window);
-  layout->addWidget(table);
-  window->resize(560, 420);
-  vestrano::keepOnScreen(window);
-  window->show();
+  // A new, independent window on every click.
+  m_keywordList = new KeywordsForm(this);
+  vestrano::keepOnScreen(m_keywordList);
+  m_keywordList->show();
 }
 
 void MainForm::aboutToolStripMenuItem_Click() {

@@ -29,6 +29,11 @@ class SignalHistoryView;
 class PropertyGrid;
 class GenericPropertiesSource;
 class TranspondersGrid;
+class PowerUpView;
+class MonitoringView;
+class ReportNoSignalView;
+class ReportTpFailureView;
+class KeywordsForm;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
@@ -92,6 +97,11 @@ class MainForm : public QMainWindow {
   QTabWidget* dbTabControl() const { return m_dbTabControl; }
   PropertyGrid* propertyGrid() const { return m_propertyGrid; }
   TranspondersGrid* transpondersGrid() const { return m_transpondersGrid; }
+  PowerUpView* powerUpPage() const { return powerUpView; }
+  MonitoringView* monitoringPage() const { return monitoringView; }
+  ReportNoSignalView* noSignalPage() const { return noSignalView; }
+  ReportTpFailureView* tpFailurePage() const { return tpFailureView; }
+  KeywordsForm* lastKeywordList() const;
   LogPage* logPage() const { return m_logPage; }
   SignalHistoryView* signalHistoryView() const { return m_signalHistory; }
   // The alignment meter's window, made on first use.
@@ -214,7 +224,11 @@ class MainForm : public QMainWindow {
   QTabWidget* m_dbTabControl;
   PropertyGrid* m_propertyGrid;
   std::unique_ptr<GenericPropertiesSource> m_gridSource;
-  QList<QWidget*> m_reportPages;  // Power-Up, Monitoring, No Signal, Tp-Failure
+  PowerUpView* powerUpView;
+  MonitoringView* monitoringView;
+  ReportNoSignalView* noSignalView;
+  ReportTpFailureView* tpFailureView;
+  QPointer<KeywordsForm> m_keywordList;  // the keyword window opened last
   TranspondersGrid* m_transpondersGrid;
   LogPage* m_logPage;
   SignalHistoryView* m_signalHistory;

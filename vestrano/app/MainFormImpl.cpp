@@ -26,6 +26,10 @@
 #include "SerialNumberPage.h"
 #include "TestPage.h"
 #include "TranspondersGrid.h"
+#include "reports/MonitoringView.h"
+#include "reports/PowerUpView.h"
+#include "reports/ReportNoSignalView.h"
+#include "reports/ReportTpFailureView.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/core/UnitPresence.h"
 #include "vestrano/widgets/ScreenFit.h"
@@ -136,9 +140,14 @@ void MainFormImpl::buildViews() {
   m_activeViewPanel = m_mainViewPanel;
 }
 
-// The report editors bind themselves to the edited configuration once they exist; binding them
-// raises change events, which is why the source is always set after this.
-void MainFormImpl::rebindEditors() {}
+// Binding the report editors raises change events, which is why the source is always set after
+// this.
+void MainFormImpl::rebindEditors() {
+  powerUpView->bind(m_genProperties.get());
+  monitoringView->bind(m_genProperties.get(), &m_transpondersList);
+  noSignalView->bind(m_genProperties.get());
+  tpFailureView->bind(m_genProperties.get(), &m_transpondersList);
+}
 
 // --- settings -------------------------------------------------------------------------------
 

@@ -17,11 +17,18 @@ QString TextBinding::displayText() const {
   return text.isNull() ? QString() : StringUtils::Unescape(text);
 }
 
-void TextBinding::setDisplayText(const QString& text) {
-  if (m_model.isNull()) return;
+QString TextBinding::description() const { return QString::fromUtf8(m_property->description); }
+
+bool TextBinding::setDisplayText(const QString& text) {
+  if (m_model.isNull()) return false;
+  const QString textForm = text.isNull() ? QString() : StringUtils::fromMultiline(text);
+  // A null and an empty text are the same to the user.
+  if (textForm == m_property->get(*m_model).toString()) return false;
   m_writing = true;
-  m_property->set(*m_model, text.isNull() ? QString() : StringUtils::fromMultiline(text));
+  m_property->set(*m_model, textForm);
   m_writing = false;
+  emit edited();
+  return true;
 }
 
 void TextBinding::onPropertyChanged(const QString& name) {

@@ -3,22 +3,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <cstdio>
+#include <memory>
 
+#include "JTextBox.h"
+#include "unitlink/Platform.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/TextBinding.h"
 
 namespace {
 
 constexpr const char* kBindingName = "vestranoTextBinding";
-
-// Qt boxes break lines with a bare LF; the display form breaks them with CR LF.
-QString toBoxText(QString display) { return display.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-QString fromBoxText(const QString& box) {
-  QString display = box;
-  display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return display.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
 
 QString boxText(QWidget* box) {
   if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
@@ -34,30 +28,53 @@ void setBoxText(QWidget* box, const QString& text) {
   else if (auto* rich = qobject_cast<QTextEdit*>(box)) rich->setPlainText(text);
 }
 
+bool isTextBox(QWidget* box) {
+  return qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box) || qobject_cast<QTextEdit*>(box);
+}
+
 }  // namespace
 
+QString toBoxText(QString display) { return display.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QString fromBoxText(const QString& box) {
+  QString display = box;
+  display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return display.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 vestrano::TextBinding* createTextBinding(QWidget* box, vestrano::GenericProperties& model, const QString& property) {
-  const bool textBox = qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box) || qobject_cast<QTextEdit*>(box);
-  if (!textBox) {
-    std::printf("GenericProperties::createTextBinding exception:%s\n", "the control has no Text property");
-    std::fflush(stdout);
+  // A labeled box owns the binding; its inner text box carries the text.
+  auto* labeled = qobject_cast<JTextBox*>(box);
+  QWidget* owner = box;
+  QWidget* text = labeled ? labeled->TextBox() : box;
+  if (!isTextBox(text)) {
+    unitlink::trace("GenericProperties::createTextBinding exception:%s\n", "the control has no Text property");
     return nullptr;
   }
-  if (auto* old = box->findChild<vestrano::TextBinding*>(QLatin1String(kBindingName), Qt::FindDirectChildrenOnly)) {
+  if (auto* old = owner->findChild<vestrano::TextBinding*>(QLatin1String(kBindingName), Qt::FindDirectChildrenOnly))
     delete old;
-  }
   std::unique_ptr<vestrano::TextBinding> made = model.createTextBinding(property);
   if (!made) return nullptr;
   vestrano::TextBinding* binding = made.release();
-  binding->setParent(box);
   binding->setObjectName(QLatin1String(kBindingName));
+  if (labeled) labeled->addDataBinding(binding);
+  else binding->setParent(owner);
 
-  setBoxText(box, toBoxText(binding->displayText()));
-  QObject::connect(binding, &vestrano::TextBinding::displayTextChanged, box,
-                   [box](const QString& text) { setBoxText(box, toBoxText(text)); });
-  const auto write = [box, binding] { binding->setDisplayText(fromBoxText(boxText(box))); };
-  if (auto* line = qobject_cast<QLineEdit*>(box)) QObject::connect(line, &QLineEdit::textChanged, binding, write);
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) QObject::connect(plain, &QPlainTextEdit::textChanged, binding, write);
-  else if (auto* rich = qobject_cast<QTextEdit*>(box)) QObject::connect(rich, &QTextEdit::textChanged, binding, write);
+  // Text put into the box from the model is not written back: the display form does not always
+  // convert back to the very same text form (a stored "\x0D\x0A" shows as one line break).
+  auto pushing = std::make_shared<bool>(false);
+  const auto show = [text, pushing](const QString& display) {
+    *pushing = true;
+    setBoxText(text, toBoxText(display));
+    *pushing = false;
+  };
+  show(binding->displayText());
+  QObject::connect(binding, &vestrano::TextBinding::displayTextChanged, text, show);
+  const auto write = [text, binding, pushing] {
+    if (!*pushing) binding->setDisplayText(fromBoxText(boxText(text)));
+  };
+  if (auto* line = qobject_cast<QLineEdit*>(text)) QObject::connect(line, &QLineEdit::textChanged, binding, write);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(text)) QObject::connect(plain, &QPlainTextEdit::textChanged, binding, write);
+  else if (auto* rich = qobject_cast<QTextEdit*>(text)) QObject::connect(rich, &QTextEdit::textChanged, binding, write);
   return binding;
 }

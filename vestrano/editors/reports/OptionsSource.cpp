@@ -1,0 +1,39 @@
+#include "OptionsSource.h"
+
+using Options = vestrano::GenericProperties::Options;
+
+QList<PropertyEntry> OptionsSource::entries() const {
+  QList<PropertyEntry> out;
+  for (const Options::Field& field : Options::fields()) {
+    PropertyEntry entry;
+    entry.name = QString::fromLatin1(field.name);
+    entry.category = QString::fromLatin1(Options::kCategory);
+    entry.description = QString::fromUtf8(field.description);
+    if (entry.name == QLatin1String("b54")) {
+      entry.kind = PropertyEntry::Kind::Integer;
+      entry.minimum = 0;
+      entry.maximum = 3;
+    } else {
+      entry.kind = PropertyEntry::Kind::Bool;
+    }
+    out.append(entry);
+  }
+  return out;
+}
+
+QVariant OptionsSource::value(const QString& name) const {
+  if (name == QLatin1String("b0")) return options.b0();
+  if (name == QLatin1String("b1")) return options.b1();
+  if (name == QLatin1String("b2")) return options.b2();
+  if (name == QLatin1String("b3")) return options.b3();
+  if (name == QLatin1String("b54")) return qint64(options.b54());
+  return {};
+}
+
+void OptionsSource::setValue(const QString& name, const QVariant& value) {
+  if (name == QLatin1String("b0")) options.set_b0(value.toBool());
+  else if (name == QLatin1String("b1")) options.set_b1(value.toBool());
+  else if (name == QLatin1String("b2")) options.set_b2(value.toBool());
+  else if (name == QLatin1String("b3")) options.set_b3(value.toBool());
+  else if (name == QLatin1String("b54")) options.set_b54(uint8_t(value.toLongLong()));
+}

@@ -1,0 +1,80 @@
+#include "ReportView.h"
+
+#include <QLabel>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <stdexcept>
+
+#include "JTextBox.h"
+#include "TextBoxBinding.h"
+#include "keywords/AutoCompleteList.h"
+#include "vestrano/config/StringUtils.h"
+#include "vestrano/config/TextBinding.h"
+
+namespace {
+constexpr int kMinutesPerDay = 24 * 60;
+}
+
+ReportView::ReportView(QWidget* parent) : QWidget(parent) {}
+
+JTextBox* ReportView::makeTemplateBox(const QString& name, const QString& label, bool tpKeys) {
+  auto* box = new JTextBox(this);
+  box->setObjectName(name);
+  box->TextBox()->setObjectName(name + QStringLiteral(".text"));
+  box->setLabelText(label);
+  box->setText(QString());
+  box->setMinimumHeight(90);
+  AutoCompleteList::createAutoComplete(box->TextBox(), tpKeys);
+  return box;
+}
+
+JTextBox* ReportView::makePreviewBox(const QString& name, const QString& label) {
+  auto* box = new JTextBox(this);
+  box->setObjectName(name);
+  box->setLabelText(label);
+  box->setText(QString());
+  box->setReadOnly(true);
+  box->setMinimumHeight(90);
+  return box;
+}
+
+void ReportView::bindTemplate(JTextBox* box, const char* property, std::function<void()> regenerate) {
+  vestrano::TextBinding* binding = createTextBinding(box, *m_genProp, QString::fromLatin1(property));
+  if (binding == nullptr) throw std::runtime_error(std::string("cannot bind ") + property);
+  connect(binding, &vestrano::TextBinding::edited, this, [this, regenerate = std::move(regenerate)] {
+    regenerate();
+    if (m_genProp) m_genProp->RaiseConfigChanged();
+  });
+}
+
+void ReportView::showPreview(JTextBox* preview, const QString& textForm) {
+  preview->setText(toBoxText(vestrano::StringUtils::Unescape(textForm)));
+}
+
+QTimeEdit* ReportView::makeTimePicker(const QString& format, QWidget* parent) {
+  auto* picker = new QTimeEdit(parent);
+  picker->setDisplayFormat(format);
+  picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  picker->setTime(QTime(0, 0));
+  return picker;
+}
+
+QLabel* ReportView::makeOutOfRangeNote(QWidget* parent) {
+  auto* note = new QLabel(parent);
+  note->setObjectName(QStringLiteral("outOfRangeNote"));
+  note->setVisible(false);
+  return note;
+}
+
+void ReportView::showMinutes(QTimeEdit* picker, QLabel* note, int minutes) {
+  if (minutes >= kMinutesPerDay) {
+    picker->setTime(QTime(23, 59));
+    note->setText(QStringLiteral("stored: %1 min, more than a day; kept until changed here").arg(minutes));
+    note->setVisible(true);
+    return;
+  }
+  picker->setTime(minutes >= 0 ? QTime(minutes / 60, minutes % 60) : QTime(0, 0));
+  note->setVisible(false);
+}
+
+int ReportView::pickedMinutes(const QTimeEdit* picker) { return picker->time().hour() * 60 + picker->time().minute(); }

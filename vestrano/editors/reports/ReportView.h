@@ -1,0 +1,47 @@
+// What the four report editor pages share: labeled template boxes with keyword completion,
+// read-only preview boxes, the binding of a template that regenerates its preview and marks the
+// configuration changed on every real edit, and the hours-and-minutes pickers.
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "vestrano/config/GenericProperties.h"
+
+class JTextBox;
+class QLabel;
+class QTimeEdit;
+
+class ReportView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ReportView(QWidget* parent = nullptr);
+
+  vestrano::GenericProperties* genProp() const { return m_genProp; }
+
+ protected:
+  // An editable template box completing general keywords or transponder keywords (tpKeys).
+  JTextBox* makeTemplateBox(const QString& name, const QString& label, bool tpKeys);
+  JTextBox* makePreviewBox(const QString& name, const QString& label);
+  // Binds the box to a text property of m_genProp; after every edit that changes the stored text,
+  // regenerate() runs and the configuration is marked changed. Throws when the box cannot be
+  // bound.
+  void bindTemplate(JTextBox* box, const char* property, std::function<void()> regenerate);
+  // Shows a report in display form.
+  static void showPreview(JTextBox* preview, const QString& textForm);
+  // The time the previews are made for: now, local time.
+  static QDateTime previewTime() { return QDateTime::currentDateTime(); }
+
+  // A picker of hours and minutes ("HH:mm" within the given format) with a note beside it for
+  // stored values the picker cannot show.
+  static QTimeEdit* makeTimePicker(const QString& format, QWidget* parent);
+  static QLabel* makeOutOfRangeNote(QWidget* parent);
+  // Shows minutes after midnight: values below 0 as 00:00, values of a day or more as 23:59 with
+  // the stored value in the note. Nothing is stored.
+  static void showMinutes(QTimeEdit* picker, QLabel* note, int minutes);
+  static int pickedMinutes(const QTimeEdit* picker);
+
+  QPointer<vestrano::GenericProperties> m_genProp;
+};
