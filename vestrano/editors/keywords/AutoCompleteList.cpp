@@ -101,8 +101,7 @@ QStringList AutoCompleteList::itemTexts() const {
 }
 
 void AutoCompleteList::Show() {
-  m_popup->show();
-  m_popup->raise();
+  m_popup->show();  // a topmost window: no raise needed
   m_listShow = true;
 }
 
