@@ -45,6 +45,7 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
       QStringLiteral("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);
   m_label2->setObjectName(QStringLiteral("label2"));
   m_label2->setFont(verdana(m_label2->font()));
+  m_label2->setWordWrap(true);
   m_outageThresholdTimePicker = makeTimePicker(QStringLiteral("    HH:mm "), this);
   m_outageThresholdTimePicker->setObjectName(QStringLiteral("outageThresholdTimePicker"));
   m_outageThresholdTimePicker->setFont(verdana(m_outageThresholdTimePicker->font()));
@@ -66,9 +67,9 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(m_textBox1);
-  layout->addWidget(m_optionsGridView, 2);
+  layout->addWidget(m_optionsGridView, 3);
   layout->addLayout(outageRow);
-  layout->addLayout(messages, 3);
+  layout->addLayout(messages, 2);
 }
 
 PowerUpView::~PowerUpView() = default;

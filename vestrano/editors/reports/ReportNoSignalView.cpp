@@ -23,6 +23,7 @@ ReportNoSignalView::ReportNoSignalView(QWidget* parent) : ReportView(parent) {
   m_numberOfFailures->setRange(0, 255);  // one byte in the image
   m_numberOfFailuresDescription =
       new QLabel(QStringLiteral("Number of stable states to consider no signal/signal back"), m_groupBox1);
+  m_numberOfFailuresDescription->setWordWrap(true);
   auto* failuresRow = new QHBoxLayout(m_groupBox1);
   failuresRow->addWidget(m_numberOfFailures);
   failuresRow->addWidget(m_numberOfFailuresDescription, 1);

@@ -34,6 +34,7 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   auto* loopsRow = new QHBoxLayout(m_leftGroupBox);
   loopsRow->addWidget(m_numberOfFailures);
   loopsRow->addWidget(m_numberOfFailuresDescription, 1);
+  m_numberOfFailuresDescription->setWordWrap(true);
 
   m_failedTpHeaderTextBox =
       makeTemplateBox(QStringLiteral("failedTpHeaderTextBox"), QStringLiteral("Failed TP message header:"), false);
@@ -49,7 +50,7 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
       makePreviewBox(QStringLiteral("recovPreviewTextBox"), QStringLiteral("Recovered TP message preview:"));
 
   auto* settings = new QHBoxLayout;
-  settings->addWidget(m_reportAllGroupBox, 1);
+  settings->addWidget(m_reportAllGroupBox, 0);  // the check box text does not wrap
   settings->addWidget(m_leftGroupBox, 1);
   auto* columns = new QGridLayout;
   const JTextBox* rows[3][2] = {{m_failedTpHeaderTextBox, m_recovTpMsgHeaderTextBox},
@@ -57,7 +58,7 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
                                 {m_failedTpPreviewTextBox, m_recovPreviewTextBox}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 2; ++c) columns->addWidget(const_cast<JTextBox*>(rows[r][c]), r, c);
-  columns->setRowStretch(2, 2);
+  columns->setRowStretch(2, 3);
   columns->setRowStretch(0, 1);
   columns->setRowStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
