@@ -112,7 +112,8 @@ void JTextBox::addDataBinding(QObject* binding) {
   binding->setParent(this);
   m_bindings.append(binding);
   const QVariant description = binding->property("description");
-  if (description.canConvert<QString>() && !description.toString().isEmpty()) setDescText(description.toString());
+  if (description.canConvert<QString>() && !description.toString().isEmpty())
+    setDescText(description.toString());
 }
 
 void JTextBox::clearDataBindings() {

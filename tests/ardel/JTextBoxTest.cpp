@@ -68,7 +68,7 @@ class JTextBoxTest : public QObject {
     first.TextBox()->setFocus();
     QTRY_VERIFY(first.TextBox()->hasFocus());
     QTest::keyClick(first.TextBox(), Qt::Key_Tab);
-    QVERIFY(last.TextBox()->hasFocus());  // the read-only box was skipped
+    QVERIFY(last.TextBox()->hasFocus());                   // the read-only box was skipped
     QCOMPARE(first.Text(), QStringLiteral("Enter here"));  // Tab moved on, typed nothing
 
     middle.setReadOnly(false);

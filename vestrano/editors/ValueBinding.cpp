@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kBindingName = "vestranoValueBinding";
 }
 
-ValueBinding::ValueBinding(QWidget* control, vestrano::GenericProperties& model, const vestrano::PropertyInfo& property)
+ValueBinding::ValueBinding(QWidget* control, vestrano::GenericProperties& model,
+                           const vestrano::PropertyInfo& property)
     : QObject(control), m_control(control), m_model(&model), m_property(&property) {
   setObjectName(QLatin1String(kBindingName));
   const QString name = QString::fromLatin1(property.name);
@@ -33,7 +34,8 @@ ValueBinding* ValueBinding::bind(QSpinBox* box, vestrano::GenericProperties& mod
   return binding;
 }
 
-ValueBinding* ValueBinding::bind(QCheckBox* box, vestrano::GenericProperties& model, const QString& property) {
+ValueBinding* ValueBinding::bind(QCheckBox* box, vestrano::GenericProperties& model,
+                                 const QString& property) {
   const vestrano::PropertyInfo* info = prepare(box, property);
   if (info == nullptr) return nullptr;
   auto* binding = new ValueBinding(box, model, *info);
@@ -48,8 +50,10 @@ void ValueBinding::show() {
   if (m_model.isNull()) return;
   m_showing = true;
   const QVariant value = m_property->get(*m_model);
-  if (auto* box = qobject_cast<QSpinBox*>(m_control)) box->setValue(value.toInt());
-  else if (auto* check = qobject_cast<QCheckBox*>(m_control)) check->setChecked(value.toBool());
+  if (auto* box = qobject_cast<QSpinBox*>(m_control))
+    box->setValue(value.toInt());
+  else if (auto* check = qobject_cast<QCheckBox*>(m_control))
+    check->setChecked(value.toBool());
   m_showing = false;
 }
 

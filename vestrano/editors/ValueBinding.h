@@ -12,7 +12,7 @@ class QSpinBox;
 namespace vestrano {
 class GenericProperties;
 struct PropertyInfo;
-}
+}  // namespace vestrano
 
 class ValueBinding : public QObject {
   Q_OBJECT

@@ -31,7 +31,9 @@ struct Editor {
     QApplication::setActiveWindow(&window);
     box->setFocus();
   }
-  QString selected() const { return list->SelectedIndex() < 0 ? QString() : list->item(list->SelectedIndex(), 0)->text(); }
+  QString selected() const {
+    return list->SelectedIndex() < 0 ? QString() : list->item(list->SelectedIndex(), 0)->text();
+  }
 };
 
 }  // namespace
@@ -51,7 +53,8 @@ class KeywordHelpTest : public QObject {
     QVERIFY(!tpKeys.contains(QStringLiteral("%snum")));
     QCOMPARE(generalKeys.size() + tpKeys.size(), 51);
     for (int i = 1; i < generalKeys.size(); ++i)
-      QVERIFY2(QString::compare(generalKeys[i - 1], generalKeys[i], Qt::CaseInsensitive) <= 0, qPrintable(generalKeys[i]));
+      QVERIFY2(QString::compare(generalKeys[i - 1], generalKeys[i], Qt::CaseInsensitive) <= 0,
+               qPrintable(generalKeys[i]));
     QCOMPARE(general.list->item(0, 1)->toolTip(), general.list->item(0, 1)->text());
     QVERIFY(!general.list->listShow());
   }
@@ -164,7 +167,8 @@ class KeywordHelpTest : public QObject {
     QCOMPARE(form->selectionBox()->toPlainText(), QStringLiteral(" "));
 
     const auto find = [list](const QString& keyword) -> QTreeWidgetItem* {
-      const QList<QTreeWidgetItem*> found = list->findItems(keyword, Qt::MatchExactly | Qt::MatchRecursive, 0);
+      const QList<QTreeWidgetItem*> found =
+          list->findItems(keyword, Qt::MatchExactly | Qt::MatchRecursive, 0);
       return found.size() == 1 ? found.first() : nullptr;
     };
     QTreeWidgetItem* tppol = find(QStringLiteral("tppol"));
@@ -177,8 +181,9 @@ class KeywordHelpTest : public QObject {
     QVERIFY(find(QStringLiteral("time"))->text(3).contains(QChar(0xB1)));
 
     QVERIFY(form->selectKeyword(QStringLiteral("tpname")));
-    QCOMPARE(form->selectionBox()->toPlainText(),
-             QStringLiteral("%tpname\nNick name potentially associated to each transponder ( 4 characters)."));
+    QCOMPARE(
+        form->selectionBox()->toPlainText(),
+        QStringLiteral("%tpname\nNick name potentially associated to each transponder ( 4 characters)."));
     QTextCursor cursor(form->selectionBox()->document());
     cursor.setPosition(2);
     QVERIFY(cursor.charFormat().fontWeight() >= QFont::Bold);
@@ -188,10 +193,10 @@ class KeywordHelpTest : public QObject {
     // Fully on the screen.
     const QRect room = form->screen()->availableGeometry();
     QVERIFY2(room.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                   .arg(form->x())
-                                                                   .arg(form->y())
-                                                                   .arg(form->width())
-                                                                   .arg(form->height())));
+                                                                  .arg(form->x())
+                                                                  .arg(form->y())
+                                                                  .arg(form->width())
+                                                                  .arg(form->height())));
     form->close();
   }
 };

@@ -305,7 +305,8 @@ class ReportEditorsTest : public QObject {
     QCOMPARE(props.trig_reports(), uint16_t(0x00E2));
     QCOMPARE(changed.count(), 2);
     QVERIFY(grid->selectProperty(QStringLiteral("b3")));
-    QCOMPARE(grid->descriptionText(), QStringLiteral("If true send monitoring report after all TPs recovered."));
+    QCOMPARE(grid->descriptionText(),
+             QStringLiteral("If true send monitoring report after all TPs recovered."));
   }
 };
 

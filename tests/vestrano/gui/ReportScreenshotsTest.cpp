@@ -75,8 +75,8 @@ class ReportScreenshotsTest : public QObject {
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QPalette light = QApplication::style()->standardPalette();
-    for (const auto& [styleName, palette] : {std::pair{QStringLiteral("light"), light},
-                                             std::pair{QStringLiteral("dark"), darkPalette()}}) {
+    for (const auto& [styleName, palette] :
+         {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
       QApplication::setPalette(palette);
       for (const QSize size : {QSize(800, 660), QSize(1280, 800)}) {
         window->resize(size);

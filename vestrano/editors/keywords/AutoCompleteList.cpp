@@ -21,7 +21,8 @@ constexpr QChar kBackspace = u'\b';
 
 }  // namespace
 
-AutoCompleteList::AutoCompleteList(QTextEdit* box, QFrame* popup) : QTableWidget(popup), rtbox(box), m_popup(popup) {
+AutoCompleteList::AutoCompleteList(QTextEdit* box, QFrame* popup)
+    : QTableWidget(popup), rtbox(box), m_popup(popup) {
   setObjectName(box->objectName() + QStringLiteral(".keysListBox"));
   setColumnCount(2);
   horizontalHeader()->setVisible(false);
@@ -55,8 +56,8 @@ AutoCompleteList* AutoCompleteList::createAutoComplete(QTextEdit* box, bool tpKe
   if (box == nullptr) return nullptr;
   delete of(box);
   // A borderless, topmost window outside the task bar that does not take the focus when shown.
-  auto* popup = new QFrame(box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                    Qt::WindowDoesNotAcceptFocus);
+  auto* popup = new QFrame(
+      box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   popup->setAttribute(Qt::WA_ShowWithoutActivating);
   popup->setFocusPolicy(Qt::NoFocus);
   auto* list = new AutoCompleteList(box, popup);
@@ -170,7 +171,8 @@ void AutoCompleteList::pasteSelectedKeyword() {
   QTextCursor cursor = rtbox->textCursor();
   if (!rtbox->hasFocus()) {
     rtbox->setFocus();
-    cursor.setPosition(std::clamp(m_lastSelectionStart + m_count, 0, int(rtbox->document()->characterCount()) - 1));
+    cursor.setPosition(
+        std::clamp(m_lastSelectionStart + m_count, 0, int(rtbox->document()->characterCount()) - 1));
   }
   const int end = cursor.position();
   cursor.setPosition(std::max(0, end - m_count));
@@ -223,26 +225,41 @@ bool AutoCompleteList::keyDown(QKeyEvent* event) {
   }
   if (!m_listShow) return false;
   switch (key) {
-    case Qt::Key_Up: selectItem(std::max(0, SelectedIndex() - 1)); return true;
-    case Qt::Key_Down: selectItem(std::min(rowCount() - 1, SelectedIndex() + 1)); return true;
-    case Qt::Key_Home: selectItem(0); return true;
-    case Qt::Key_End: selectItem(rowCount() - 1); return true;
+    case Qt::Key_Up:
+      selectItem(std::max(0, SelectedIndex() - 1));
+      return true;
+    case Qt::Key_Down:
+      selectItem(std::min(rowCount() - 1, SelectedIndex() + 1));
+      return true;
+    case Qt::Key_Home:
+      selectItem(0);
+      return true;
+    case Qt::Key_End:
+      selectItem(rowCount() - 1);
+      return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Left:
-    case Qt::Key_Right: return true;
+    case Qt::Key_Right:
+      return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: pasteSelectedKeyword(); return true;
-    default: return false;
+    case Qt::Key_Enter:
+      pasteSelectedKeyword();
+      return true;
+    default:
+      return false;
   }
 }
 
 // The character the key types. True: swallowed.
 bool AutoCompleteList::keyPress(QKeyEvent* event) {
   QChar ch;
-  if (event->key() == Qt::Key_Backspace) ch = kBackspace;
-  else if (!event->text().isEmpty() && event->text().at(0).isPrint()) ch = event->text().at(0);
-  else return false;
+  if (event->key() == Qt::Key_Backspace)
+    ch = kBackspace;
+  else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+    ch = event->text().at(0);
+  else
+    return false;
   if (m_listShow) {
     if (ch == u' ') return true;
     updateLocation();

@@ -21,7 +21,9 @@ constexpr std::size_t kCatalogueRoom = 128;
 constexpr int kColumns = 4;
 
 // Catalogue texts are in the library's 8-bit code page.
-QString libraryText(const char* text) { return text ? QString::fromLatin1(text, qsizetype(std::strlen(text))) : QString(); }
+QString libraryText(const char* text) {
+  return text ? QString::fromLatin1(text, qsizetype(std::strlen(text))) : QString();
+}
 
 }  // namespace
 
@@ -93,9 +95,9 @@ void KeywordsForm::showSelection() {
   if (selected.size() != 1 || selected.first()->parent() == nullptr) return;
   const QTreeWidgetItem* item = selected.first();
   // The placeholder in bold, its description on the next line.
-  m_selection->setHtml(QStringLiteral("<p><b>%%1</b></p><p>%2</p>")
-                           .arg(item->text(kKeywordColumn).toHtmlEscaped(),
-                                item->text(kDescriptionColumn).toHtmlEscaped()));
+  m_selection->setHtml(
+      QStringLiteral("<p><b>%%1</b></p><p>%2</p>")
+          .arg(item->text(kKeywordColumn).toHtmlEscaped(), item->text(kDescriptionColumn).toHtmlEscaped()));
 }
 
 bool KeywordsForm::selectKeyword(const QString& keyword) {

@@ -19,9 +19,12 @@ using vestrano::SMS_TYPE;
 
 MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   setObjectName(QStringLiteral("monitoringView"));
-  m_headerTextBox = makeTemplateBox(QStringLiteral("headerTextBox"), QStringLiteral("Keep alive message:"), false);
-  m_bodyTextBox = makeTemplateBox(QStringLiteral("bodyTextBox"), QStringLiteral("Transponder message:"), true);
-  m_previewTextBox = makePreviewBox(QStringLiteral("previewTextBox"), QStringLiteral("Monitoring report preview:"));
+  m_headerTextBox =
+      makeTemplateBox(QStringLiteral("headerTextBox"), QStringLiteral("Keep alive message:"), false);
+  m_bodyTextBox =
+      makeTemplateBox(QStringLiteral("bodyTextBox"), QStringLiteral("Transponder message:"), true);
+  m_previewTextBox =
+      makePreviewBox(QStringLiteral("previewTextBox"), QStringLiteral("Monitoring report preview:"));
 
   m_groupBox = new QGroupBox(QStringLiteral("Monitoring start time:  "), this);
   m_groupBox->setObjectName(QStringLiteral("groupBox"));
@@ -50,7 +53,8 @@ MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   m_delayForTpUpDown->setObjectName(QStringLiteral("delayForTpUpDown"));
   m_delayForTpUpDown->setRange(0, 65535);
   m_label5 = new QLabel(
-      QStringLiteral("If not 0 the delay in minutes for additional monitoring event after last TP fail report"),
+      QStringLiteral(
+          "If not 0 the delay in minutes for additional monitoring event after last TP fail report"),
       m_groupBox1);
   m_label5->setWordWrap(true);
   auto* delayRow = new QHBoxLayout(m_groupBox1);
@@ -91,10 +95,10 @@ void MonitoringView::bindAll() {
   showBaseTime();
   // The picker follows the time base when the check box switches it.
   disconnect(m_modelConnection);
-  m_modelConnection = connect(m_genProp, &vestrano::GenericProperties::PropertyChanged, this,
-                              [this](const QString& name) {
-                                if (name == QLatin1String("mon_tbase_min")) showBaseTime();
-                              });
+  m_modelConnection =
+      connect(m_genProp, &vestrano::GenericProperties::PropertyChanged, this, [this](const QString& name) {
+        if (name == QLatin1String("mon_tbase_min")) showBaseTime();
+      });
   if (!ValueBinding::bind(m_timeBaseCheckBox, *m_genProp, QStringLiteral("mon_tbase_enabled")) ||
       !ValueBinding::bind(m_intervalUpDown, *m_genProp, QStringLiteral("interval")) ||
       !ValueBinding::bind(m_delayForTpUpDown, *m_genProp, QStringLiteral("mon_tp_fail_min")))
@@ -107,8 +111,10 @@ void MonitoringView::bindAll() {
 void MonitoringView::regeneratePreview() {
   if (m_genProp.isNull()) return;
   std::span<const vestrano::Transponder> list;
-  if (m_tpList) list = std::span<const vestrano::Transponder>(m_tpList->constData(), std::size_t(m_tpList->size()));
-  showPreview(m_previewTextBox, m_genProp->generateMessageWithTpList(SMS_TYPE::MONITORING, previewTime(), list));
+  if (m_tpList)
+    list = std::span<const vestrano::Transponder>(m_tpList->constData(), std::size_t(m_tpList->size()));
+  showPreview(m_previewTextBox,
+              m_genProp->generateMessageWithTpList(SMS_TYPE::MONITORING, previewTime(), list));
 }
 
 // Setting the picker from the model stores nothing: a configuration without a time base (-1)

@@ -31,9 +31,14 @@ QVariant OptionsSource::value(const QString& name) const {
 }
 
 void OptionsSource::setValue(const QString& name, const QVariant& value) {
-  if (name == QLatin1String("b0")) options.set_b0(value.toBool());
-  else if (name == QLatin1String("b1")) options.set_b1(value.toBool());
-  else if (name == QLatin1String("b2")) options.set_b2(value.toBool());
-  else if (name == QLatin1String("b3")) options.set_b3(value.toBool());
-  else if (name == QLatin1String("b54")) options.set_b54(uint8_t(value.toLongLong()));
+  if (name == QLatin1String("b0"))
+    options.set_b0(value.toBool());
+  else if (name == QLatin1String("b1"))
+    options.set_b1(value.toBool());
+  else if (name == QLatin1String("b2"))
+    options.set_b2(value.toBool());
+  else if (name == QLatin1String("b3"))
+    options.set_b3(value.toBool());
+  else if (name == QLatin1String("b54"))
+    options.set_b54(uint8_t(value.toLongLong()));
 }

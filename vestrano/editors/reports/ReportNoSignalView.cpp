@@ -30,12 +30,12 @@ ReportNoSignalView::ReportNoSignalView(QWidget* parent) : ReportView(parent) {
 
   m_signalLostTextBox =
       makeTemplateBox(QStringLiteral("signalLostTextBox"), QStringLiteral("Signal lost message:"), false);
-  m_signalLostPreviewTextBox =
-      makePreviewBox(QStringLiteral("signalLostPreviewTextBox"), QStringLiteral("Signal lost message preview:"));
+  m_signalLostPreviewTextBox = makePreviewBox(QStringLiteral("signalLostPreviewTextBox"),
+                                              QStringLiteral("Signal lost message preview:"));
   m_signalBackTextBox =
       makeTemplateBox(QStringLiteral("signalBackTextBox"), QStringLiteral("Signal back message"), false);
-  m_signalBackPreviewTextBox =
-      makePreviewBox(QStringLiteral("signalBackPreviewTextBox"), QStringLiteral("Signal back message preview:"));
+  m_signalBackPreviewTextBox = makePreviewBox(QStringLiteral("signalBackPreviewTextBox"),
+                                              QStringLiteral("Signal back message preview:"));
 
   auto* columns = new QGridLayout;
   columns->addWidget(m_signalLostTextBox, 0, 0);
@@ -71,10 +71,12 @@ void ReportNoSignalView::bindAll() {
 
 void ReportNoSignalView::regenerateLost() {
   if (m_genProp.isNull()) return;
-  showPreview(m_signalLostPreviewTextBox, m_genProp->generateMessage(SMS_TYPE::SIGNAL_LOSS, previewTime(), true));
+  showPreview(m_signalLostPreviewTextBox,
+              m_genProp->generateMessage(SMS_TYPE::SIGNAL_LOSS, previewTime(), true));
 }
 
 void ReportNoSignalView::regenerateBack() {
   if (m_genProp.isNull()) return;
-  showPreview(m_signalBackPreviewTextBox, m_genProp->generateMessage(SMS_TYPE::SIGNAL_BACK, previewTime(), true));
+  showPreview(m_signalBackPreviewTextBox,
+              m_genProp->generateMessage(SMS_TYPE::SIGNAL_BACK, previewTime(), true));
 }

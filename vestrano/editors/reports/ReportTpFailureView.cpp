@@ -19,8 +19,9 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   setObjectName(QStringLiteral("tpFailureView"));
   m_reportAllGroupBox = new QGroupBox(QStringLiteral("Report all"), this);
   m_reportAllGroupBox->setObjectName(QStringLiteral("reportAllGroupBox"));
-  m_reportAllCheckBox = new QCheckBox(
-      QStringLiteral("Informs whether all TP should be reported, or only the problematic ones"), m_reportAllGroupBox);
+  m_reportAllCheckBox =
+      new QCheckBox(QStringLiteral("Informs whether all TP should be reported, or only the problematic ones"),
+                    m_reportAllGroupBox);
   m_reportAllCheckBox->setObjectName(QStringLiteral("reportAllCheckBox"));
   (new QVBoxLayout(m_reportAllGroupBox))->addWidget(m_reportAllCheckBox);
 
@@ -29,23 +30,23 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   m_numberOfFailures = new QSpinBox(m_leftGroupBox);
   m_numberOfFailures->setObjectName(QStringLiteral("numberOfFailures"));
   m_numberOfFailures->setRange(0, 255);  // one byte in the image
-  m_numberOfFailuresDescription =
-      new QLabel(QStringLiteral("Number of failures to lock, before notifying the signal is gone"), m_leftGroupBox);
+  m_numberOfFailuresDescription = new QLabel(
+      QStringLiteral("Number of failures to lock, before notifying the signal is gone"), m_leftGroupBox);
   auto* loopsRow = new QHBoxLayout(m_leftGroupBox);
   loopsRow->addWidget(m_numberOfFailures);
   loopsRow->addWidget(m_numberOfFailuresDescription, 1);
   m_numberOfFailuresDescription->setWordWrap(true);
 
-  m_failedTpHeaderTextBox =
-      makeTemplateBox(QStringLiteral("failedTpHeaderTextBox"), QStringLiteral("Failed TP message header:"), false);
-  m_failedTpMsgBodyTextBox =
-      makeTemplateBox(QStringLiteral("failedTpMsgBodyTextBox"), QStringLiteral("Failed transponder message :"), true);
+  m_failedTpHeaderTextBox = makeTemplateBox(QStringLiteral("failedTpHeaderTextBox"),
+                                            QStringLiteral("Failed TP message header:"), false);
+  m_failedTpMsgBodyTextBox = makeTemplateBox(QStringLiteral("failedTpMsgBodyTextBox"),
+                                             QStringLiteral("Failed transponder message :"), true);
   m_failedTpPreviewTextBox =
       makePreviewBox(QStringLiteral("failedTpPreviewTextBox"), QStringLiteral("Failed TP message preview:"));
   m_recovTpMsgHeaderTextBox = makeTemplateBox(QStringLiteral("recovTpMsgHeaderTextBox"),
                                               QStringLiteral("Recovered TP message header:"), false);
-  m_recovTpMsgTextBox =
-      makeTemplateBox(QStringLiteral("recovTpMsgTextBox"), QStringLiteral("Recovered transponder message:"), true);
+  m_recovTpMsgTextBox = makeTemplateBox(QStringLiteral("recovTpMsgTextBox"),
+                                        QStringLiteral("Recovered transponder message:"), true);
   m_recovPreviewTextBox =
       makePreviewBox(QStringLiteral("recovPreviewTextBox"), QStringLiteral("Recovered TP message preview:"));
 

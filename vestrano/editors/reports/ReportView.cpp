@@ -77,4 +77,6 @@ void ReportView::showMinutes(QTimeEdit* picker, QLabel* note, int minutes) {
   note->setVisible(false);
 }
 
-int ReportView::pickedMinutes(const QTimeEdit* picker) { return picker->time().hour() * 60 + picker->time().minute(); }
+int ReportView::pickedMinutes(const QTimeEdit* picker) {
+  return picker->time().hour() * 60 + picker->time().minute();
+}
