@@ -50,7 +50,8 @@ KeywordsForm::KeywordsForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   m_selection->setPlainText(QStringLiteral(" "));
   m_selection->setMinimumHeight(m_selection->fontMetrics().lineSpacing() * 3 + 12);
 
-  auto* splitter = new QSplitter(Qt::Vertical, this);
+  m_splitter = new QSplitter(Qt::Vertical, this);
+  QSplitter* splitter = m_splitter;
   splitter->addWidget(m_list);
   splitter->addWidget(m_selection);
   splitter->setStretchFactor(0, 1);
@@ -130,6 +131,9 @@ void KeywordsForm::fitOnScreen() {
   const QRect room = screen->availableGeometry().adjusted(8, 32, -8, -8);
   size = size.boundedTo(room.size());
   resize(size);
+  // The list takes all but a few lines for the selected keyword.
+  const int selectionHeight = m_selection->minimumHeight();
+  m_splitter->setSizes({std::max(0, size.height() - selectionHeight - 24), selectionHeight});
   QRect placed(QPoint(0, 0), size);
   placed.moveCenter(parentWidget() ? parentWidget()->geometry().center() : room.center());
   placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QSplitter;
 class QTextEdit;
 class QTreeWidget;
 
@@ -31,4 +32,5 @@ class KeywordsForm : public QWidget {
 
   QTreeWidget* m_list;
   QTextEdit* m_selection;
+  QSplitter* m_splitter;
 };

@@ -39,13 +39,13 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_optionsGridView = new PropertyGrid(this);
   m_optionsGridView->setObjectName(QStringLiteral("optionsGridView"));
   m_optionsGridView->setSource(m_options.get());
+  m_optionsGridView->setMinimumHeight(210);  // the five options and the selected one's help
   connect(m_optionsGridView, &PropertyGrid::propertyValueChanged, this, &PowerUpView::onOptionsChanged);
 
   m_label2 = new QLabel(
       QStringLiteral("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);
   m_label2->setObjectName(QStringLiteral("label2"));
   m_label2->setFont(verdana(m_label2->font()));
-  m_label2->setWordWrap(true);
   m_outageThresholdTimePicker = makeTimePicker(QStringLiteral("    HH:mm "), this);
   m_outageThresholdTimePicker->setObjectName(QStringLiteral("outageThresholdTimePicker"));
   m_outageThresholdTimePicker->setFont(verdana(m_outageThresholdTimePicker->font()));
