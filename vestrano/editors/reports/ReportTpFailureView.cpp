@@ -60,6 +60,11 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 2; ++c) columns->addWidget(const_cast<JTextBox*>(rows[r][c]), r, c);
   columns->setRowStretch(2, 3);
+  // The previews list every transponder: they get the height the templates can spare.
+  for (JTextBox* preview : {m_failedTpPreviewTextBox, m_recovPreviewTextBox}) preview->setMinimumHeight(140);
+  for (JTextBox* text :
+       {m_failedTpHeaderTextBox, m_failedTpMsgBodyTextBox, m_recovTpMsgHeaderTextBox, m_recovTpMsgTextBox})
+    text->setMinimumHeight(80);
   columns->setRowStretch(0, 1);
   columns->setRowStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
