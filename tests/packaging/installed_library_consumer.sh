@@ -28,8 +28,10 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE
 cmake --build "$work/build" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 # The program takes the staged library, not the build tree's.
 export LD_LIBRARY_PATH=$prefix/$libdir
-ldd "$work/build/consumer" | grep -q "=> $prefix/$libdir/libunitlink.so.1 " || {
-  ldd "$work/build/consumer"
+# (ldd's output is taken whole first: grep -q stopping early would break the pipe under pipefail)
+linked=$(ldd "$work/build/consumer")
+grep -q "=> $prefix/$libdir/libunitlink.so.1 " <<<"$linked" || {
+  echo "$linked"
   exit 1
 }
 "$work/build/consumer" "$version"
