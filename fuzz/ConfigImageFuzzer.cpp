@@ -37,7 +37,18 @@ struct Exported {
   bool encoded = false;
   QByteArray props;
   QByteArray tps;
+  // Records whose single-cable word is out of its range: they are written without a frame, so
+  // they are not expected to read back the same.
+  std::vector<bool> refusedFrame;
 };
+
+bool sameTransponders(const Exported& a, const Exported& b) {
+  constexpr int kRecord = 18;
+  for (int i = 0; i < 32; ++i)
+    if (!a.refusedFrame[std::size_t(i)] && a.tps.mid(i * kRecord, kRecord) != b.tps.mid(i * kRecord, kRecord))
+      return false;
+  return a.tps.mid(32 * kRecord) == b.tps.mid(32 * kRecord);
+}
 
 // Keys of the general sector that hold numbers.
 constexpr int kNumberKeys[] = {0x0B, 0x63, 0x12, 0x13, 0x21, 0x24, 0x25,
@@ -64,6 +75,8 @@ Exported importAndExport(const std::string& path) {
   Exported out;
   out.encoded = vestrano::UnitLink::encodeProperties(*db.genProps, out.props);
   out.tps = vestrano::UnitLink::encodeTransponders(*db.tpList);
+  for (const vestrano::Transponder& tp : *db.tpList)
+    out.refusedFrame.push_back(!tp.frameLimitError().isEmpty());
   FUZZ_CHECK(out.props.size() == 1024 && out.tps.size() == 1024);
   return out;
 }
@@ -96,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const QByteArray again = first.props + first.tps;
   fuzz::writeFile(h.image, reinterpret_cast<const uint8_t*>(again.constData()), std::size_t(again.size()));
   const Exported second = importAndExport(h.image);
-  FUZZ_CHECK(second.tps == first.tps);
+  FUZZ_CHECK(sameTransponders(first, second));
   if (second.encoded) FUZZ_CHECK(numberEntries(second.props) == numberEntries(first.props));
   return 0;
 }
