@@ -15,6 +15,7 @@
 
 #include "SignalPoller.h"
 #include "vestrano/config/ConfigImage.h"
+#include "vestrano/core/StationChecks.h"
 #include "vestrano/core/Worker.h"
 
 using vestrano::Transponder;
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int kTrendSeconds = 60;
 constexpr double kBarLowDbm = -90, kBarHighDbm = -20;
-
-QList<Transponder> testTransponders() {
-  return {Transponder(11953, vestrano::POLARIZATION::HORIZONTAL, 27500, vestrano::DVB_STD::DVB_S1),
-          Transponder(10817, vestrano::POLARIZATION::VERTICAL, 22000, vestrano::DVB_STD::DVB_S2)};
-}
 
 }  // namespace
 
@@ -119,7 +115,7 @@ void AlignmentMeter::setTransponders(const QList<Transponder>& list) {
     const QString name = tp.NickName().isEmpty() ? QString() : tp.NickName() + QStringLiteral(" — ");
     m_choice->addItem(name + tp.tuneString() + QStringLiteral(" ") + QString::number(tp.SymbolRate()));
   }
-  for (const Transponder& tp : testTransponders()) {
+  for (const Transponder& tp : vestrano::station::referenceTransponders()) {
     m_choices.append(tp);
     m_choice->addItem(QStringLiteral("Test: ") + tp.tuneString() + QStringLiteral(" ") +
                       QString::number(tp.SymbolRate()));

@@ -117,6 +117,9 @@ void SignalHistoryView::setHistory(SignalHistory history) {
                .arg(timeText(from), timeText(to));
   if (m_history.undated > 0) note += QStringLiteral(" %1 undated records left out.").arg(m_history.undated);
   m_note->setText(note);
+  // Empty charts would only show axes around the epoch.
+  m_merView->setVisible(!m_history.empty());
+  m_levelView->setVisible(!m_history.empty());
   m_saveImage->setEnabled(!m_history.empty());
   m_exportCsv->setEnabled(!m_history.series.isEmpty());
 }
