@@ -6,7 +6,7 @@
 #include "Output.h"
 #include "Session.h"
 #include "UnitText.h"
-#include "sim/demo/DemoUnit.h"
+#include "demo/DemoUnit.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -44,7 +44,7 @@ int runInfo(Context& ctx, const Args& args) {
     o["memoryRegions"] = regions;
     o["serialNumber"] = serial.isNull() ? QJsonValue() : QJsonValue(serial);
     o["simStatus"] = withSim ? QJsonValue(QString::fromStdString(simStatusText(sim))) : QJsonValue();
-    if (demo && sim::demo::hasDemoPin(*demo)) o["demoSimPin"] = sim::demo::kDemoPin;
+    if (demo && demounit::hasDemoPin(*demo)) o["demoSimPin"] = demounit::kDemoPin;
     printJson(ctx.out, o);
     return ExitOk;
   }
@@ -63,9 +63,9 @@ int runInfo(Context& ctx, const Args& args) {
   for (const auto& r : unit.regions)
     ctx.out << "  " << regionName(r.type) << "  " << hex(r.start, 6) << " .. " << hex(r.end - 1, 6) << "  ("
             << (r.end - r.start) / 1024 << " KB)\n";
-  if (demo && sim::demo::hasDemoPin(*demo))
-    ctx.out << "\nThis is the simulated demo unit. Its SIM asks for PIN " << sim::demo::kDemoPin << " (PUK "
-            << sim::demo::kDemoPuk << "):\n  UNITCTL_PIN=" << sim::demo::kDemoPin
+  if (demo && demounit::hasDemoPin(*demo))
+    ctx.out << "\nThis is the simulated demo unit. Its SIM asks for PIN " << demounit::kDemoPin << " (PUK "
+            << demounit::kDemoPuk << "):\n  UNITCTL_PIN=" << demounit::kDemoPin
             << " unitctl --simulate sim pin\nStart it over with: unitctl --simulate-reset\n";
   else if (demo)
     ctx.out << "\nThis is the simulated demo unit; its SIM PIN was changed. Start it over with: unitctl "

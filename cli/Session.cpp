@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sim/demo/DemoUnit.h"
+#include "demo/DemoUnit.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/UnitLink.h"
 
@@ -40,36 +40,36 @@ Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(op
 
 int Session::start() {
   if (!m_options.simulate) return ExitOk;
-  const auto file = sim::demo::defaultStateFile();
-  m_lock = std::make_unique<sim::demo::StateLock>(file);
+  const auto file = demounit::defaultStateFile();
+  m_lock = std::make_unique<demounit::StateLock>(file);
   if (!m_lock->ok()) {
     m_err << "unitctl: the simulated unit cannot be used: " << m_lock->error() << '\n';
     return ExitFailed;
   }
   std::string error;
-  auto demo = sim::demo::openDemoUnit(file, m_options.reset, error);
+  auto demo = demounit::openDemoUnit(file, m_options.reset, error);
   if (!demo) {
     m_err << "unitctl: the simulated unit cannot be used: " << error << '\n';
     return ExitFailed;
   }
-  m_demo = std::make_unique<sim::demo::DemoUnit>(std::move(*demo));
+  m_demo = std::make_unique<demounit::DemoUnit>(std::move(*demo));
   switch (m_demo->origin) {
-    case sim::demo::StateOrigin::Loaded:
+    case demounit::StateOrigin::Loaded:
       break;
-    case sim::demo::StateOrigin::Created:
+    case demounit::StateOrigin::Created:
       m_err << "unitctl: created a simulated unit in " << m_demo->stateFile.string() << '\n';
       break;
-    case sim::demo::StateOrigin::Reset:
+    case demounit::StateOrigin::Reset:
       m_err << "unitctl: the simulated unit starts over (" << m_demo->stateFile.string() << ")\n";
       break;
-    case sim::demo::StateOrigin::Recreated:
+    case demounit::StateOrigin::Recreated:
       m_err << "unitctl: " << m_demo->stateFile.string() << " was unreadable"
             << (m_demo->damagedCopy.empty() ? std::string()
                                             : " (kept as " + m_demo->damagedCopy.string() + ")")
             << "; a fresh simulated unit replaced it\n";
       break;
   }
-  sim::demo::attachLibrary(*m_demo);
+  demounit::attachLibrary(*m_demo);
   return ExitOk;
 }
 
@@ -79,7 +79,7 @@ int Session::finish() {
   if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
   if (!m_demo) return ExitOk;
   std::string error;
-  if (!sim::demo::saveDemoUnit(*m_demo, &error)) {
+  if (!demounit::saveDemoUnit(*m_demo, &error)) {
     m_err << "unitctl: the simulated unit's changes were not kept: " << error << '\n';
     return ExitFailed;
   }
@@ -88,7 +88,7 @@ int Session::finish() {
 
 Session::~Session() {
   finish();
-  if (m_demo) sim::demo::detachLibrary();
+  if (m_demo) demounit::detachLibrary();
   unitlink::setTraceSink(nullptr);
 }
 

@@ -11,7 +11,7 @@
 
 #include "Context.h"
 
-namespace sim::demo {
+namespace demounit {
 struct DemoUnit;
 class StateLock;
 }
@@ -33,15 +33,15 @@ class Session {
   // ExitOk when connected (now or before), else ExitNoUnit after saying why.
   int connect();
   bool simulated() const { return m_demo != nullptr; }
-  const sim::demo::DemoUnit* demo() const { return m_demo.get(); }
+  const demounit::DemoUnit* demo() const { return m_demo.get(); }
   // The unit's output lines stay as the command set them: no disconnect at the end.
   void leaveOutputsAsSet() { m_keepOutputs = true; }
 
  private:
   GlobalOptions m_options;
   std::ostream& m_err;
-  std::unique_ptr<sim::demo::StateLock> m_lock;
-  std::unique_ptr<sim::demo::DemoUnit> m_demo;
+  std::unique_ptr<demounit::StateLock> m_lock;
+  std::unique_ptr<demounit::DemoUnit> m_demo;
   bool m_finished = false;
   bool m_connected = false;
   bool m_keepOutputs = false;

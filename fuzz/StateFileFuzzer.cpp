@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/demo/StateFile.h"
+#include "demo/StateFile.h"
 
 namespace {
 
-bool sameState(const sim::demo::UnitState& a, const sim::demo::UnitState& b) {
+bool sameState(const demounit::UnitState& a, const demounit::UnitState& b) {
   if (a.pages.size() != b.pages.size() || a.pinLock != b.pinLock || a.pinTries != b.pinTries ||
       a.pukTries != b.pukTries || a.pin != b.pin || a.puk != b.puk)
     return false;
@@ -20,10 +20,10 @@ bool sameState(const sim::demo::UnitState& a, const sim::demo::UnitState& b) {
 }
 
 void check(std::span<const uint8_t> bytes) {
-  const auto state = sim::demo::decodeState(bytes);
+  const auto state = demounit::decodeState(bytes);
   if (!state) return;
-  const std::vector<uint8_t> again = sim::demo::encodeState(*state);
-  const auto back = sim::demo::decodeState(again);
+  const std::vector<uint8_t> again = demounit::encodeState(*state);
+  const auto back = demounit::decodeState(again);
   if (!back || !sameState(*state, *back)) std::abort();
 }
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char kHeader[] = "VSTSIM2\n";
   std::vector<uint8_t> file(kHeader, kHeader + 8);
   file.insert(file.end(), rest.begin(), rest.end());
-  const uint32_t crc = sim::demo::crc32(file);
+  const uint32_t crc = demounit::crc32(file);
   for (int shift = 0; shift < 32; shift += 8) file.push_back(uint8_t(crc >> shift));
   check(file);
   return 0;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/demo/DemoLogWeek.h"
+#include "demo/DemoLogWeek.h"
 #include "sim/log/LogRingBuilder.h"
 #include "vestrano/core/log/LogDecoder.h"
 #include "vestrano/core/log/LogFormat.h"
@@ -55,7 +55,7 @@ void BM_FullRing(benchmark::State& state) {
 }
 
 void BM_DemoWeek(benchmark::State& state) {
-  static const std::vector<uint8_t> ring = sim::demo::demoLogRing();
+  static const std::vector<uint8_t> ring = demounit::demoLogRing();
   decodeAndDate(state, ring);
 }
 

@@ -23,7 +23,7 @@
 #include "SimulatedDevice.h"
 #include "UserPrompts.h"
 #include "sim/SimUnit.h"
-#include "sim/demo/PacedClock.h"
+#include "demo/PacedClock.h"
 #include "sim/log/LogRingBuilder.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/SecretStore.h"
@@ -150,7 +150,7 @@ int main(int argc, char* argv[]) {
 
   std::shared_ptr<sim::SimUnit> unit = createSimulatedUnit();
   useSimulatedUnit(unit);
-  unitlink::setClock(std::make_shared<sim::demo::PacedClock>(unit->sharedClock()));
+  unitlink::setClock(std::make_shared<demounit::PacedClock>(unit->sharedClock()));
   fillFullRing(*unit);
 
   auto prompts = std::make_shared<ProbePrompts>();

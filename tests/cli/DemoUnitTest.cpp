@@ -9,11 +9,11 @@
 #include <set>
 #include <span>
 
-#include "sim/demo/DemoConfig.h"
-#include "sim/demo/DemoLogWeek.h"
-#include "sim/demo/DemoUnit.h"
-#include "sim/demo/PacedClock.h"
-#include "sim/demo/StateFile.h"
+#include "demo/DemoConfig.h"
+#include "demo/DemoLogWeek.h"
+#include "demo/DemoUnit.h"
+#include "demo/PacedClock.h"
+#include "demo/StateFile.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/Transponder.h"
@@ -25,7 +25,7 @@ namespace {
 using vestrano::LogMsg;
 
 QList<LogMsg> decodedWeek() {
-  std::vector<uint8_t> ring = sim::demo::demoLogRing();
+  std::vector<uint8_t> ring = demounit::demoLogRing();
   QList<LogMsg> list;
   EXPECT_TRUE(vestrano::eventlog::decodeLogRing(ring, &list, vestrano::eventlog::LogTrace::silent()));
   LogMsg::updateListTime(list);
@@ -33,7 +33,7 @@ QList<LogMsg> decodedWeek() {
 }
 
 TEST(DemoLogWeek, RingHasWrappedOverTheEndAndPastSequence127) {
-  const std::vector<uint8_t> ring = sim::demo::demoLogRing();
+  const std::vector<uint8_t> ring = demounit::demoLogRing();
   ASSERT_EQ(ring.size(), 48u * 1024u);
   const int oldest = vestrano::eventlog::findOldestPage(ring);
   EXPECT_EQ(oldest, 47);
@@ -51,7 +51,7 @@ TEST(DemoLogWeek, AWeekOfDatedRecordsWithEveryKindOfEvent) {
     ++kinds[m.Type];
     EXPECT_TRUE(m.isDated()) << m.name().toStdString() << " at " << m.TimeOffset;
     if (m.Type == LogMsg::MONITORING) {
-      EXPECT_EQ(m.m_mer.size(), sim::demo::kDemoTransponders);
+      EXPECT_EQ(m.m_mer.size(), demounit::kDemoTransponders);
     }
   }
   EXPECT_EQ(list.first().dateTime.date(), QDate(2019, 5, 6));
@@ -73,7 +73,7 @@ TEST(DemoLogWeek, AWeekOfDatedRecordsWithEveryKindOfEvent) {
 }
 
 TEST(DemoConfiguration, ModelsReadSiteTemplatesAndEightTransponders) {
-  const sim::demo::DemoConfiguration config = sim::demo::demoConfiguration();
+  const demounit::DemoConfiguration config = demounit::demoConfiguration();
   ASSERT_EQ(config.generalSector.size(), 1024u);
   for (const auto* sector : {&config.generalSector, &config.transponderSector}) {
     EXPECT_EQ((*sector)[1020], 'O');
@@ -108,14 +108,14 @@ TEST(DemoConfiguration, ModelsReadSiteTemplatesAndEightTransponders) {
 }
 
 TEST(DemoStateFile, RoundTripAndDamage) {
-  sim::demo::UnitState state;
+  demounit::UnitState state;
   state.pages.push_back({0xE000, std::vector<uint8_t>(1024, 0x5A)});
   state.pinLock = false;
   state.pinTries = 1;
   state.pin = "4321";
   state.puk = "87654321";
-  const std::vector<uint8_t> bytes = sim::demo::encodeState(state);
-  const auto back = sim::demo::decodeState(bytes);
+  const std::vector<uint8_t> bytes = demounit::encodeState(state);
+  const auto back = demounit::decodeState(bytes);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pages.size(), 1u);
   EXPECT_EQ(back->pages[0].address, 0xE000u);
@@ -125,42 +125,42 @@ TEST(DemoStateFile, RoundTripAndDamage) {
   EXPECT_EQ(back->pin, "4321");
 
   for (std::size_t cut : {std::size_t(0), std::size_t(7), std::size_t(12), bytes.size() - 1})
-    EXPECT_FALSE(sim::demo::decodeState(std::span(bytes).first(cut))) << cut;
+    EXPECT_FALSE(demounit::decodeState(std::span(bytes).first(cut))) << cut;
   std::vector<uint8_t> longer = bytes;
   longer.push_back(0);
-  EXPECT_FALSE(sim::demo::decodeState(longer));
+  EXPECT_FALSE(demounit::decodeState(longer));
   // With its check made good again, a page outside the kept range is still refused.
   auto restamp = [](std::vector<uint8_t> file) {
-    const uint32_t crc = sim::demo::crc32(std::span(file).first(file.size() - 4));
+    const uint32_t crc = demounit::crc32(std::span(file).first(file.size() - 4));
     for (int i = 0; i < 4; ++i) file[file.size() - 4 + std::size_t(i)] = uint8_t(crc >> (8 * i));
     return file;
   };
   std::vector<uint8_t> outside = bytes;
   outside[12 + 2] = 0x02;  // page address 0x2E000: past the kept range
-  EXPECT_FALSE(sim::demo::decodeState(outside));
-  EXPECT_FALSE(sim::demo::decodeState(restamp(outside)));
-  EXPECT_TRUE(sim::demo::decodeState(restamp(bytes)));
+  EXPECT_FALSE(demounit::decodeState(outside));
+  EXPECT_FALSE(demounit::decodeState(restamp(outside)));
+  EXPECT_TRUE(demounit::decodeState(restamp(bytes)));
 
   // Any flipped bit fails the check, in the pages as in the card.
   for (std::size_t at :
        {std::size_t(9), std::size_t(20), std::size_t(600), bytes.size() - 6, bytes.size() - 1}) {
     std::vector<uint8_t> flipped = bytes;
     flipped[at] ^= 0x01;
-    EXPECT_FALSE(sim::demo::decodeState(flipped)) << at;
+    EXPECT_FALSE(demounit::decodeState(flipped)) << at;
   }
 
   // Files of the first version (no check) are still read.
   std::vector<uint8_t> first(bytes.begin(), bytes.end() - 4);
   first[6] = '1';
-  const auto old = sim::demo::decodeState(first);
+  const auto old = demounit::decodeState(first);
   ASSERT_TRUE(old);
   EXPECT_EQ(old->pin, "4321");
-  EXPECT_EQ(sim::demo::crc32(std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xCBF43926u);
+  EXPECT_EQ(demounit::crc32(std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xCBF43926u);
 }
 
 TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
   auto time = std::make_shared<sim::VirtualClock>();
-  sim::demo::PacedClock clock(time);
+  demounit::PacedClock clock(time);
   const auto start = std::chrono::steady_clock::now();
   clock.sleepMs(30);
   time->advance(20'000);  // a report's latency, as the simulated unit adds it
@@ -171,7 +171,7 @@ TEST(DemoPacedClock, SleepsTakeAtLeastTheirWallTime) {
 // Wall time that moves only when the clock sleeps or the test says so.
 struct FakeWall {
   std::chrono::steady_clock::time_point now{};
-  sim::demo::PacedClock::Wall wall() {
+  demounit::PacedClock::Wall wall() {
     return {[this] { return now; },
             [this](std::chrono::steady_clock::time_point t) { now = std::max(now, t); }};
   }
@@ -179,7 +179,7 @@ struct FakeWall {
 };
 
 // A job of 7600 reports at 1 ms each, reading the clock after each one as the library does.
-void runPacedJob(sim::VirtualClock& time, sim::demo::PacedClock& clock) {
+void runPacedJob(sim::VirtualClock& time, demounit::PacedClock& clock) {
   for (int report = 0; report < 7600; ++report) {
     time.advance(1000);
     clock.nowMicros();
@@ -195,7 +195,7 @@ TEST(DemoPacedClock, EachJobIsPacedFromItsOwnStart) {
     SCOPED_TRACE(c.name);
     auto time = std::make_shared<sim::VirtualClock>();
     FakeWall wall;
-    sim::demo::PacedClock clock(time, wall.wall());
+    demounit::PacedClock clock(time, wall.wall());
     wall.now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(c.idleSeconds));
     const double start = wall.seconds();
@@ -218,30 +218,30 @@ TEST(DemoStateFile, ReloadTakesOverAnotherProcesssChangesAndUnchangedStateIsNotR
   std::filesystem::remove_all(folder);
   const auto file = folder / "simulated-unit.bin";
   std::string error;
-  sim::demo::StateLock lock(file);
+  demounit::StateLock lock(file);
   ASSERT_TRUE(lock.ok()) << lock.error();
-  auto mine = sim::demo::openDemoUnit(file, false, error);
+  auto mine = demounit::openDemoUnit(file, false, error);
   ASSERT_TRUE(mine) << error;
-  EXPECT_EQ(mine->origin, sim::demo::StateOrigin::Created);
+  EXPECT_EQ(mine->origin, demounit::StateOrigin::Created);
   const auto created = std::filesystem::last_write_time(file);
 
   // Another process writes the serial number area.
-  auto other = sim::demo::openDemoUnit(file, false, error);
+  auto other = demounit::openDemoUnit(file, false, error);
   ASSERT_TRUE(other);
   {
     std::lock_guard guard(other->parts.unit->mutex());
     other->parts.unit->flash().poke(0x1FFE0, std::vector<unsigned char>(16, 'X'));
   }
-  ASSERT_TRUE(sim::demo::saveDemoUnit(*other, &error)) << error;
+  ASSERT_TRUE(demounit::saveDemoUnit(*other, &error)) << error;
 
-  sim::demo::reloadDemoUnit(*mine);
+  demounit::reloadDemoUnit(*mine);
   {
     std::lock_guard guard(mine->parts.unit->mutex());
     EXPECT_EQ(mine->parts.unit->flash().read(0x1FFE0, 16), std::vector<unsigned char>(16, 'X'));
   }
   // Nothing changed here since: the file stays as the other process left it.
   std::filesystem::last_write_time(file, created);  // marks the file as this process saw it
-  ASSERT_TRUE(sim::demo::saveDemoUnit(*mine, &error));
+  ASSERT_TRUE(demounit::saveDemoUnit(*mine, &error));
   EXPECT_EQ(std::filesystem::last_write_time(file), created);
   std::filesystem::remove_all(folder);
 }

@@ -4,19 +4,19 @@
 #include <optional>
 
 #include "UnitctlRunner.h"
-#include "sim/demo/StateFile.h"
+#include "demo/StateFile.h"
 
 namespace clitest {
 namespace {
 
-std::optional<sim::demo::UnitState> savedState(const std::filesystem::path& file) {
+std::optional<demounit::UnitState> savedState(const std::filesystem::path& file) {
   const std::string bytes = readFile(file);
-  return sim::demo::decodeState(
+  return demounit::decodeState(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // The flash bytes at an address as the state file keeps them (0xFF where no page is kept).
-std::string flashAt(const sim::demo::UnitState& state, uint32_t address, std::size_t length) {
+std::string flashAt(const demounit::UnitState& state, uint32_t address, std::size_t length) {
   std::string bytes(length, '\xFF');
   for (const auto& page : state.pages)
     for (std::size_t i = 0; i < length; ++i)

@@ -5,28 +5,28 @@
 #include "sim/SimulatedUnit.h"
 #include "unitlink/Platform.h"
 
-std::optional<sim::demo::DemoUnit> openSimulatedDemoUnit(bool reset, std::string& error) {
-  const auto file = sim::demo::defaultStateFile();
-  sim::demo::StateLock lock(file);
+std::optional<demounit::DemoUnit> openSimulatedDemoUnit(bool reset, std::string& error) {
+  const auto file = demounit::defaultStateFile();
+  demounit::StateLock lock(file);
   if (!lock.ok()) {
     error = lock.error();
     return std::nullopt;
   }
-  auto demo = sim::demo::openDemoUnit(file, reset, error);
-  if (demo) sim::demo::attachLibrary(*demo);
+  auto demo = demounit::openDemoUnit(file, reset, error);
+  if (demo) demounit::attachLibrary(*demo);
   return demo;
 }
 
-std::shared_ptr<void> lockSimulatedDemoUnit(sim::demo::DemoUnit& demo) {
-  auto lock = std::make_shared<sim::demo::StateLock>(demo.stateFile);
+std::shared_ptr<void> lockSimulatedDemoUnit(demounit::DemoUnit& demo) {
+  auto lock = std::make_shared<demounit::StateLock>(demo.stateFile);
   if (!lock->ok()) {
     std::fprintf(stderr, "vestrano: the simulated unit's state is not kept: %s\n", lock->error().c_str());
     return nullptr;
   }
-  sim::demo::reloadDemoUnit(demo);
+  demounit::reloadDemoUnit(demo);
   return std::shared_ptr<void>(nullptr, [lock, &demo](void*) {
     std::string error;
-    if (!sim::demo::saveDemoUnit(demo, &error))
+    if (!demounit::saveDemoUnit(demo, &error))
       std::fprintf(stderr, "vestrano: the simulated unit's state was not saved: %s\n", error.c_str());
   });
 }

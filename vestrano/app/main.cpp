@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
   // The library's trace (modem traffic among it) stays off the standard output unless asked.
   if (!options.verbose) unitlink::setTraceSink([](const char*) {});
 
-  std::optional<sim::demo::DemoUnit> demo;
+  std::optional<demounit::DemoUnit> demo;
   std::shared_ptr<sim::SimUnit> unit;
   if (simulate) {
     std::string error;

@@ -15,7 +15,7 @@
 #include "JTextBox.h"
 #include "keywords/KeywordsForm.h"
 #include "reports/MonitoringView.h"
-#include "sim/demo/DemoConfig.h"
+#include "demo/DemoConfig.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QPalette darkPalette() {
 }
 
 void loadDemoConfiguration(sim::SimUnit& unit) {
-  const sim::demo::DemoConfiguration demo = sim::demo::demoConfiguration();
+  const demounit::DemoConfiguration demo = demounit::demoConfiguration();
   std::lock_guard lock(unit.mutex());
   unit.flash().erase(0xE000, 0x800);
   unit.flash().program(0xE000, demo.generalSector.data(), uint32_t(demo.generalSector.size()));

@@ -12,8 +12,8 @@
 
 #include "sim/SimUnit.h"
 #include "sim/SimulatedUnit.h"
-#include "sim/demo/DemoConfig.h"
-#include "sim/demo/DemoLogWeek.h"
+#include "demo/DemoConfig.h"
+#include "demo/DemoLogWeek.h"
 #include "sim/log/LogRingBuilder.h"
 #include "unitlink/Platform.h"
 #include "vestrano/config/ConfigImage.h"
@@ -157,12 +157,12 @@ class SignalTest : public QObject {
   void screenshotOfTheDemoWeek() {
     SignalHistoryView view;
     view.resize(1100, 700);
-    const sim::demo::DemoConfiguration config = sim::demo::demoConfiguration();
+    const demounit::DemoConfiguration config = demounit::demoConfiguration();
     QList<Transponder> tps;
     for (int i = 0; i < 32; ++i) tps.append(Transponder(i));
     importTranspondersSector(std::span(tps.data(), 32), config.transponderSector);
     view.setHistory(
-        SignalHistory::build(decodeAndDate(sim::demo::demoLogRing()), std::span(tps.constData(), 32)));
+        SignalHistory::build(decodeAndDate(demounit::demoLogRing()), std::span(tps.constData(), 32)));
     QVERIFY(view.history().series.size() >= 8);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

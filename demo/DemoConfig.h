@@ -9,12 +9,12 @@
 
 #include "sim/demod/SimSky.h"
 
-namespace sim::demo {
+namespace demounit {
 
 struct DemoConfiguration {
   std::vector<uint8_t> generalSector;      // 1024 bytes with the check trailer
   std::vector<uint8_t> transponderSector;  // 1024 bytes with the check trailer
-  std::vector<SkyTransponder> sky;
+  std::vector<sim::SkyTransponder> sky;
 };
 
 DemoConfiguration demoConfiguration();
@@ -22,4 +22,4 @@ DemoConfiguration demoConfiguration();
 // Number of configured transponders (the log reports measurements for each).
 inline constexpr int kDemoTransponders = 8;
 
-}  // namespace sim::demo
+}  // namespace demounit

@@ -17,7 +17,7 @@
 
 #include "sim/SimulatedUnit.h"
 
-namespace sim::demo {
+namespace demounit {
 
 struct UnitState {
   struct Page {
@@ -44,7 +44,7 @@ uint32_t crc32(std::span<const uint8_t> bytes);
 
 // Reads the state out of a unit, and puts one into a unit: every kept flash page (pages the state
 // does not hold are erased) and the card's codes, lock and counters.
-UnitState captureState(SimulatedUnit& unit);
-void applyState(const UnitState& state, SimulatedUnit& unit);
+UnitState captureState(sim::SimulatedUnit& unit);
+void applyState(const UnitState& state, sim::SimulatedUnit& unit);
 
-}  // namespace sim::demo
+}  // namespace demounit

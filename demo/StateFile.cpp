@@ -1,10 +1,10 @@
-#include "sim/demo/StateFile.h"
+#include "demo/StateFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-namespace sim::demo {
+namespace demounit {
 
 namespace {
 
@@ -128,7 +128,7 @@ std::optional<UnitState> decodeState(std::span<const uint8_t> bytes) {
   return state;
 }
 
-UnitState captureState(SimulatedUnit& unit) {
+UnitState captureState(sim::SimulatedUnit& unit) {
   std::lock_guard guard(unit.unit->mutex());
   UnitState state;
   for (uint32_t address = 0; address < kKeptFlashEnd; address += kStatePageSize) {
@@ -136,7 +136,7 @@ UnitState captureState(SimulatedUnit& unit) {
     if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; })) continue;
     state.pages.push_back({address, std::move(bytes)});
   }
-  const SimCard& card = unit.modem->card();
+  const sim::SimCard& card = unit.modem->card();
   state.pinLock = card.lockEnabled;
   state.pinTries = uint8_t(std::clamp(card.pinTriesLeft, 0, 255));
   state.pukTries = uint8_t(std::clamp(card.pukTriesLeft, 0, 255));
@@ -145,11 +145,11 @@ UnitState captureState(SimulatedUnit& unit) {
   return state;
 }
 
-void applyState(const UnitState& state, SimulatedUnit& unit) {
+void applyState(const UnitState& state, sim::SimulatedUnit& unit) {
   std::lock_guard guard(unit.unit->mutex());
   unit.unit->flash().erase(0, kKeptFlashEnd);
   for (const auto& page : state.pages) unit.unit->flash().poke(page.address, page.bytes);
-  SimCard& card = unit.modem->card();
+  sim::SimCard& card = unit.modem->card();
   card.lockEnabled = state.pinLock;
   card.pinTriesLeft = state.pinTries;
   card.pukTriesLeft = state.pukTries;
@@ -158,4 +158,4 @@ void applyState(const UnitState& state, SimulatedUnit& unit) {
   card.powerUp();
 }
 
-}  // namespace sim::demo
+}  // namespace demounit

@@ -1,10 +1,10 @@
-#include "sim/demo/PacedClock.h"
+#include "demo/PacedClock.h"
 
 #include <thread>
 
-namespace sim::demo {
+namespace demounit {
 
-PacedClock::PacedClock(std::shared_ptr<VirtualClock> time, Wall wall)
+PacedClock::PacedClock(std::shared_ptr<sim::VirtualClock> time, Wall wall)
     : m_time(std::move(time)), m_wall(std::move(wall)) {
   if (!m_wall.now) m_wall.now = [] { return WallClock::now(); };
   if (!m_wall.sleepUntil)
@@ -35,4 +35,4 @@ void PacedClock::keepPace() {
   m_wall.sleepUntil(due);
 }
 
-}  // namespace sim::demo
+}  // namespace demounit

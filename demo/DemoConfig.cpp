@@ -1,4 +1,4 @@
-#include "sim/demo/DemoConfig.h"
+#include "demo/DemoConfig.h"
 
 #include <QList>
 #include <QString>
@@ -6,12 +6,12 @@
 #include <array>
 #include <span>
 
-#include "sim/demo/DemoUnit.h"
+#include "demo/DemoUnit.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/Transponder.h"
 
-namespace sim::demo {
+namespace demounit {
 
 using namespace vestrano;
 
@@ -127,8 +127,8 @@ Transponder makeTransponder(int index, const DemoTransponder& d) {
   return tp;
 }
 
-SkyTransponder carrierOf(const Transponder& tp, double levelDbm) {
-  SkyTransponder carrier;
+sim::SkyTransponder carrierOf(const Transponder& tp, double levelDbm) {
+  sim::SkyTransponder carrier;
   carrier.frequencyMHz = tp.Frequency();
   carrier.symbolRate = tp.SymbolRate();
   carrier.dvbS2 = tp.Standard() == DVB_STD::DVB_S2;
@@ -165,10 +165,10 @@ DemoConfiguration demoConfiguration() {
     out.sky.push_back(carrierOf(list[std::size_t(i)], kTransponders[std::size_t(i)].levelDbm));
   for (const Transponder& tp : factoryTestTransponders()) {
     const bool known = std::any_of(out.sky.begin(), out.sky.end(),
-                                   [&](const SkyTransponder& c) { return c.frequencyMHz == tp.Frequency(); });
+                                   [&](const sim::SkyTransponder& c) { return c.frequencyMHz == tp.Frequency(); });
     if (!known) out.sky.push_back(carrierOf(tp, -42.5));
   }
   return out;
 }
 
-}  // namespace sim::demo
+}  // namespace demounit

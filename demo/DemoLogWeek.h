@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim::demo {
+namespace demounit {
 
 // The 48 KB ring for 0x13000.
 std::vector<uint8_t> demoLogRing();
 
-}  // namespace sim::demo
+}  // namespace demounit

@@ -1,4 +1,4 @@
-#include "sim/demo/DemoUnit.h"
+#include "demo/DemoUnit.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,14 +13,14 @@
 #include <mutex>
 #include <system_error>
 
-#include "sim/demo/DemoConfig.h"
-#include "sim/demo/DemoLogWeek.h"
-#include "sim/demo/PacedClock.h"
-#include "sim/demo/StateFile.h"
+#include "demo/DemoConfig.h"
+#include "demo/DemoLogWeek.h"
+#include "demo/PacedClock.h"
+#include "demo/StateFile.h"
 #include "unitlink/Platform.h"
 #include "unitlink/codecs/AtomicFile.h"
 
-namespace sim::demo {
+namespace demounit {
 
 namespace fs = std::filesystem;
 
@@ -32,8 +32,8 @@ constexpr uint32_t kLogAddress = 0x13000;
 constexpr uint32_t kSerialAddress = 0x1FFE0;
 
 // The versions the factory test station expects.
-SimProfile demoProfile() {
-  SimProfile profile;
+sim::SimProfile demoProfile() {
+  sim::SimProfile profile;
   profile.bootloaderVersion = 0x0401;
   profile.firmwareVersion = 0x0501;
   return profile;
@@ -49,8 +49,8 @@ double dishOffsetFromEnvironment() {
 }
 
 // The parts that are the same in every run: peripherals, versions, the sky, the voltages.
-SimulatedUnit buildUnit(const DemoConfiguration& config) {
-  SimulatedUnit unit = makeSimulatedUnit(demoProfile());
+sim::SimulatedUnit buildUnit(const DemoConfiguration& config) {
+  sim::SimulatedUnit unit = sim::makeSimulatedUnit(demoProfile());
   unit.demod->setSky(config.sky);
   unit.demod->setDishOffsetDeg(dishOffsetFromEnvironment());
   std::lock_guard guard(unit.unit->mutex());
@@ -60,9 +60,9 @@ SimulatedUnit buildUnit(const DemoConfiguration& config) {
   return unit;
 }
 
-void fillFactoryState(SimulatedUnit& unit, const DemoConfiguration& config) {
+void fillFactoryState(sim::SimulatedUnit& unit, const DemoConfiguration& config) {
   std::lock_guard guard(unit.unit->mutex());
-  SimFlash& flash = unit.unit->flash();
+  sim::SimFlash& flash = unit.unit->flash();
   flash.poke(kGeneral1, config.generalSector);
   flash.poke(kGeneral2, config.generalSector);
   flash.poke(kTransponders1, config.transponderSector);
@@ -178,7 +178,7 @@ std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std:
 }
 
 bool saveDemoUnit(DemoUnit& demo, std::string* error) {
-  SimulatedUnit parts = demo.parts;
+  sim::SimulatedUnit parts = demo.parts;
   std::vector<uint8_t> bytes = encodeState(captureState(parts));
   if (bytes == demo.savedBytes) return true;  // unchanged: another process's newer file stays
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -212,7 +212,7 @@ bool hasDemoPin(const DemoUnit& demo) {
 }
 
 void attachLibrary(const DemoUnit& demo) {
-  unitlink::setHidBackend(std::make_shared<SimBackend>(demo.parts.unit));
+  unitlink::setHidBackend(std::make_shared<sim::SimBackend>(demo.parts.unit));
   unitlink::setClock(demoClock(demo));
 }
 
@@ -221,4 +221,4 @@ void detachLibrary() {
   unitlink::setClock(nullptr);
 }
 
-}  // namespace sim::demo
+}  // namespace demounit

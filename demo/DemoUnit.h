@@ -18,7 +18,7 @@ namespace unitlink {
 class IClock;
 }
 
-namespace sim::demo {
+namespace demounit {
 
 // The demo card's codes as the card leaves the factory (shown to the user; not a real secret).
 inline constexpr const char* kDemoPin = "1234";
@@ -33,7 +33,7 @@ enum class StateOrigin {
 };
 
 struct DemoUnit {
-  SimulatedUnit parts;
+  sim::SimulatedUnit parts;
   std::filesystem::path stateFile;
   StateOrigin origin = StateOrigin::Created;
   std::filesystem::path damagedCopy;  // Recreated: where the damaged file went (empty: not kept)
@@ -92,4 +92,4 @@ void attachLibrary(const DemoUnit& demo);
 // Restores the library's defaults (hidapi, real time).
 void detachLibrary();
 
-}  // namespace sim::demo
+}  // namespace demounit

@@ -1,14 +1,16 @@
-#include "sim/demo/DemoLogWeek.h"
+#include "demo/DemoLogWeek.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "sim/demo/DemoConfig.h"
+#include "demo/DemoConfig.h"
 #include "sim/log/LogRingBuilder.h"
 
-namespace sim::demo {
+namespace demounit {
+
+using namespace sim;  // the log builder's events and measurements
 
 namespace {
 
@@ -43,7 +45,7 @@ constexpr std::array<LogMeasurement, kDemoTransponders> kHealthy{
     {{124, 118}, {112, 110}, {118, 112}, {101, 104}, {109, 108}, {97, 102}, {82, 94}, {96, 100}}};
 
 struct TimedEvent {
-  LogEvent event;
+  sim::LogEvent event;
   int minute;              // week minute
   bool opensPage = false;  // the first entry after a power-up
 };
@@ -55,35 +57,35 @@ class WeekLog {
   void run(const PoweredRun& r) {
     m_start = r.start;
     m_opensPage = true;
-    add(LogEvent::reset(r.resetData), r.start);
-    add(LogEvent::tpsNum(kDemoTransponders), r.start);
-    add(LogEvent::monitoring(stamp(r.start + 1), measure(r.start + 1)), r.start + 1);
+    add(sim::LogEvent::reset(r.resetData), r.start);
+    add(sim::LogEvent::tpsNum(kDemoTransponders), r.start);
+    add(sim::LogEvent::monitoring(stamp(r.start + 1), measure(r.start + 1)), r.start + 1);
     networkTime(r.start + 2);
   }
 
   void monitoringUntil(int from, int to) {
     for (int m = (from / kHour + 1) * kHour; m < to; m += kHour) {
-      add(LogEvent::monitoring(stamp(m), measure(m)), m);
+      add(sim::LogEvent::monitoring(stamp(m), measure(m)), m);
       if (((m + 8 * kHour) % kDay) == 3 * kHour) networkTime(m + 2);  // the network's time at 03:02
     }
   }
 
   void networkTime(int m) {
     const int clock = m + 8 * kHour;
-    add(LogEvent::networkTime(uint8_t(stamp(m)), kMonth, unsigned(kWeekStartDay + clock / kDay),
+    add(sim::LogEvent::networkTime(uint8_t(stamp(m)), kMonth, unsigned(kWeekStartDay + clock / kDay),
                               unsigned((clock % kDay) / kHour), unsigned(clock % kHour)),
         m);
   }
-  void usb(int m) { add(LogEvent::usbConnected(uint8_t(stamp(m))), m); }
-  void sms(uint8_t kind, int m) { add(LogEvent::smsProcessed(kind, uint8_t(stamp(m))), m); }
-  void issue(uint16_t code, int m) { add(LogEvent::issue(stamp(m), code), m); }
-  void measured(uint8_t type, int m) { add(LogEvent::measured(type, stamp(m), measure(m)), m); }
-  void stamped(uint8_t type, int m) { add(LogEvent::stamped(type, stamp(m)), m); }
+  void usb(int m) { add(sim::LogEvent::usbConnected(uint8_t(stamp(m))), m); }
+  void sms(uint8_t kind, int m) { add(sim::LogEvent::smsProcessed(kind, uint8_t(stamp(m))), m); }
+  void issue(uint16_t code, int m) { add(sim::LogEvent::issue(stamp(m), code), m); }
+  void measured(uint8_t type, int m) { add(sim::LogEvent::measured(type, stamp(m), measure(m)), m); }
+  void stamped(uint8_t type, int m) { add(sim::LogEvent::stamped(type, stamp(m)), m); }
 
  private:
   uint16_t stamp(int m) const { return uint16_t((m - m_start) & 0x0FFF); }
 
-  void add(LogEvent event, int m) {
+  void add(sim::LogEvent event, int m) {
     events.push_back({std::move(event), m, m_opensPage});
     m_opensPage = false;
   }
@@ -153,7 +155,7 @@ std::vector<TimedEvent> weekEvents() {
   return log.events;
 }
 
-bool carriesShortStamp(const LogEvent& e) {
+bool carriesShortStamp(const sim::LogEvent& e) {
   const uint8_t type = e.bytes.empty() ? 0xFF : uint8_t(e.bytes[0] >> 4);
   return type == 0x0 || type == 0xB || type == 0xC;
 }
@@ -181,7 +183,7 @@ class PageWriter {
 
  private:
   void openPage(int minute) {
-    m_ring.add(LogEvent::newPage(kDemoTransponders, uint16_t(kHoursAtStart + minute / kHour)));
+    m_ring.add(sim::LogEvent::newPage(kDemoTransponders, uint16_t(kHoursAtStart + minute / kHour)));
     m_fill = LogRingBuilder::kHeaderSize;
     ++m_pages;
   }
@@ -207,4 +209,4 @@ std::vector<uint8_t> demoLogRing() {
   return ring.bytes();
 }
 
-}  // namespace sim::demo
+}  // namespace demounit

@@ -17,7 +17,7 @@
 
 #include "sim/VirtualClock.h"
 
-namespace sim::demo {
+namespace demounit {
 
 class PacedClock final : public unitlink::IClock {
  public:
@@ -31,7 +31,7 @@ class PacedClock final : public unitlink::IClock {
   // jitter of sleeps and host work between reports); beyond it the pace is set anew.
   static constexpr std::chrono::microseconds kMaxCredit{20'000};
 
-  explicit PacedClock(std::shared_ptr<VirtualClock> time, Wall wall = {});
+  explicit PacedClock(std::shared_ptr<sim::VirtualClock> time, Wall wall = {});
 
   uint64_t nowMicros() override;
   void sleepMs(unsigned milliseconds) override;
@@ -39,11 +39,11 @@ class PacedClock final : public unitlink::IClock {
  private:
   void keepPace();
 
-  std::shared_ptr<VirtualClock> m_time;
+  std::shared_ptr<sim::VirtualClock> m_time;
   Wall m_wall;
   std::mutex m_mutex;  // guards the pace below; the library and the worker may read the clock
   uint64_t m_virtualStart;
   WallClock::time_point m_wallStart;
 };
 
-}  // namespace sim::demo
+}  // namespace demounit
