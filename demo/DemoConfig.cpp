@@ -164,8 +164,9 @@ DemoConfiguration demoConfiguration() {
   for (int i = 0; i < kDemoTransponders; ++i)
     out.sky.push_back(carrierOf(list[std::size_t(i)], kTransponders[std::size_t(i)].levelDbm));
   for (const Transponder& tp : factoryTestTransponders()) {
-    const bool known = std::any_of(out.sky.begin(), out.sky.end(),
-                                   [&](const sim::SkyTransponder& c) { return c.frequencyMHz == tp.Frequency(); });
+    const bool known = std::any_of(out.sky.begin(), out.sky.end(), [&](const sim::SkyTransponder& c) {
+      return c.frequencyMHz == tp.Frequency();
+    });
     if (!known) out.sky.push_back(carrierOf(tp, -42.5));
   }
   return out;

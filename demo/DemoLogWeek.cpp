@@ -73,7 +73,7 @@ class WeekLog {
   void networkTime(int m) {
     const int clock = m + 8 * kHour;
     add(sim::LogEvent::networkTime(uint8_t(stamp(m)), kMonth, unsigned(kWeekStartDay + clock / kDay),
-                              unsigned((clock % kDay) / kHour), unsigned(clock % kHour)),
+                                   unsigned((clock % kDay) / kHour), unsigned(clock % kHour)),
         m);
   }
   void usb(int m) { add(sim::LogEvent::usbConnected(uint8_t(stamp(m))), m); }
