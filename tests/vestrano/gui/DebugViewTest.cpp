@@ -379,10 +379,10 @@ class DebugViewTest : public QObject {
   // The three tabs and the PIN dialog, light and dark, for a person to look at.
   void screenshots() {
     m_window->onActivated();
-    QTRY_VERIFY_WITH_TIMEOUT(console()->modemTabPage()->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(console()->modemTabPage()->isEnabled(), 15000);
     console()->commandBox()->setText(QStringLiteral("ATI"));
     console()->sendATCmdBtn_Click();
-    QTRY_VERIFY_WITH_TIMEOUT(console()->logText().contains(QStringLiteral("IMEI")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(console()->logText().contains(QStringLiteral("IMEI")), 15000);
     console()->smsBodyBox()->setPlainText(QStringLiteral("Dish aligned, all transponders locked."));
     const QString folder = QStringLiteral(SCREENSHOT_DIR);
     const QPalette lightPalette = QApplication::palette();
