@@ -28,6 +28,7 @@ std::vector<Command> configDiffCommands();
 std::vector<Command> logCommands();
 std::vector<Command> programCommands();
 std::vector<Command> testCommands();
+std::vector<Command> lineCommands();
 std::vector<Command> monitorCommands();
 std::vector<Command> simCommands();
 std::vector<Command> modemCommands();

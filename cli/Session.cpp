@@ -1,18 +1,20 @@
 #include "Session.h"
 
-#include <filesystem>
-#include <fstream>
+#include <chrono>
+#include <thread>
 
 #include "demo/DemoUnit.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/UnitLink.h"
+#include "vestrano/core/UnitPresence.h"
 
 namespace unitctl {
 
 namespace {
 
-// The kernel's HID id of the unit: bus USB (0003), vendor 04D8, product 003C.
-constexpr const char* kUnitHidId = "HID_ID=0003:000004D8:0000003C";
+constexpr auto kPresencePoll = std::chrono::milliseconds(250);
+// After the node appears, udev still applies the rule that gives the user access to it.
+constexpr auto kSettle = std::chrono::milliseconds(500);
 
 void routeTrace(bool verbose, std::ostream& err) {
   if (verbose)
@@ -22,17 +24,6 @@ void routeTrace(bool verbose, std::ostream& err) {
 }
 
 }  // namespace
-
-std::optional<std::string> findUnitNode() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/sys/class/hidraw", ec)) {
-    std::ifstream uevent(entry.path() / "device" / "uevent");
-    for (std::string line; std::getline(uevent, line);)
-      if (line == kUnitHidId) return "/dev/" + entry.path().filename().string();
-  }
-  return std::nullopt;
-}
 
 Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(options), m_err(err) {
   routeTrace(options.verbose, err);
@@ -99,14 +90,42 @@ int Session::connect() {
     return ExitOk;
   }
   if (!simulated()) {
-    if (auto node = findUnitNode()) {
-      m_err << "unitctl: a Vestrano unit is plugged in (" << *node
+    if (const QString node = vestrano::findUnitNode(); !node.isEmpty()) {
+      m_err << "unitctl: a Vestrano unit is plugged in (" << node.toStdString()
             << ") but cannot be opened; install the udev rule 70-vestrano.rules (see the README)\n";
       return ExitNoUnit;
     }
   }
   m_err << "unitctl: no Vestrano unit found (USB 04d8:003c); plug one in or try --simulate\n";
   return ExitNoUnit;
+}
+
+bool Session::waitForNextUnit(int number, const volatile std::sig_atomic_t& stop) {
+  m_connected = false;
+  if (m_demo) {
+    auto next = std::make_unique<demounit::DemoUnit>(demounit::assemblyLineUnit(number));
+    demounit::attachLibrary(*next);
+    m_lineUnit = std::move(next);
+    return !stop;
+  }
+  bool told = false;
+  while (!stop) {
+    if (!vestrano::findUnitNode().isEmpty()) {
+      std::this_thread::sleep_for(kSettle);
+      return !stop;
+    }
+    if (!told) m_err << "Waiting for a unit to be plugged in...\n" << std::flush;
+    told = true;
+    std::this_thread::sleep_for(kPresencePoll);
+  }
+  return false;
+}
+
+void Session::waitForUnplug(const volatile std::sig_atomic_t& stop) {
+  if (!m_demo)
+    while (!stop && !vestrano::findUnitNode().isEmpty()) std::this_thread::sleep_for(kPresencePoll);
+  if (m_connected) vestrano::UnitLink::getInstance().disconnect();
+  m_connected = false;
 }
 
 }  // namespace unitctl

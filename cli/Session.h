@@ -4,6 +4,7 @@
 // changed; on destruction the library gets its defaults again.
 #pragma once
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,7 +15,7 @@
 namespace demounit {
 struct DemoUnit;
 class StateLock;
-}
+}  // namespace demounit
 
 namespace unitctl {
 
@@ -37,17 +38,22 @@ class Session {
   // The unit's output lines stay as the command set them: no disconnect at the end.
   void leaveOutputsAsSet() { m_keepOutputs = true; }
 
+  // The production line, one unit after another. Waits for the next unit: a real one plugged in
+  // (the kernel's hidraw list, looked at four times a second), or with --simulate a new unit from
+  // the assembly line (`number` counts them from 1), plugged at once. False when `stop` came first.
+  bool waitForNextUnit(int number, const volatile std::sig_atomic_t& stop);
+  // Waits until the unit is unplugged (with --simulate: at once), then closes the link.
+  void waitForUnplug(const volatile std::sig_atomic_t& stop);
+
  private:
   GlobalOptions m_options;
   std::ostream& m_err;
   std::unique_ptr<demounit::StateLock> m_lock;
   std::unique_ptr<demounit::DemoUnit> m_demo;
+  std::unique_ptr<demounit::DemoUnit> m_lineUnit;  // the production line's current simulated unit
   bool m_finished = false;
   bool m_connected = false;
   bool m_keepOutputs = false;
 };
-
-// The hidraw node of a plugged-in unit (vendor 04d8, product 003c), if any.
-std::optional<std::string> findUnitNode();
 
 }  // namespace unitctl

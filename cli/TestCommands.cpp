@@ -11,6 +11,7 @@
 #include "ConfigView.h"
 #include "Output.h"
 #include "Session.h"
+#include "StationJobs.h"
 #include "TransponderArgs.h"
 #include "vestrano/config/ConfigImage.h"
 #include "vestrano/config/TransponderEnums.h"
@@ -23,54 +24,20 @@ using namespace vestrano;
 
 namespace {
 
-// The test station's checks that need no operator, as the station runs them: the six self-tests,
-// then the two reference transponders.
-struct Check {
-  std::string name;
-  std::string number;  // a self-test's job number, also accepted as its name
-  std::function<bool(UnitLink&, QString& caption)> run;  // the caption as the station shows it after
-};
-
-std::vector<Check> stationChecks() {
-  std::vector<Check> checks;
-  for (const station::SelfTest& test : station::selfTests())
-    checks.push_back({test.name, std::to_string(int(test.job)), [test](UnitLink& link, QString& caption) {
-                        caption = QString::fromLatin1(test.caption);
-                        return (link.*test.run)();
-                      }});
-  int number = 1;
-  for (const Transponder& tp : station::referenceTransponders())
-    checks.push_back({"tune" + std::to_string(number++), {}, [tp](UnitLink& link, QString& caption) {
-                        const station::TuneCheck check = station::runTuneCheck(link, tp);
-                        caption = check.passed() ? station::tunedCaption(tp, check.signal.levelDbm)
-                                                 : station::tuneCaption(tp);
-                        return check.passed();
-                      }});
-  return checks;
-}
-
-std::optional<Check> findCheck(const std::string& name) {
-  for (const Check& check : stationChecks())
-    if (name == check.name || (!check.number.empty() && name == check.number)) return check;
-  return std::nullopt;
-}
-
 int runTest(Context& ctx, const Args& args) {
-  std::vector<Check> checks;
+  std::vector<StationJob> checks;
   for (const std::string& name : args.positional()) {
-    const std::optional<Check> check = findCheck(name);
-    if (!check)
-      return ctx.fail(ExitUsage, "unknown test job '" + name +
-                                     "' (usb, firmwares, flash, modem, tuner, voltages, tune1, tune2)");
+    const std::optional<StationJob> check = findStationJob(name);
+    if (!check) return ctx.fail(ExitUsage, "unknown test job '" + name + "' (" + stationJobNames() + ")");
     checks.push_back(*check);
   }
-  if (checks.empty()) checks = stationChecks();
+  if (checks.empty()) checks = stationJobs();
   if (int rc = ctx.session.connect()) return rc;
 
   auto& link = UnitLink::getInstance();
   bool allPassed = true;
   QJsonArray results;
-  for (const Check& check : checks) {
+  for (const StationJob& check : checks) {
     QString caption;
     const bool passed = check.run(link, caption);
     allPassed = allPassed && passed;
@@ -109,7 +76,8 @@ int tuneAndReport(Context& ctx, const Transponder& tp) {
 
 int runTune(Context& ctx, const Args& args) {
   Transponder tp;
-  if (int rc = transponderFromArgs(ctx, args, "unitctl tune FREQ POL SR STD, or unitctl tune --tp N", tp)) return rc;
+  if (int rc = transponderFromArgs(ctx, args, "unitctl tune FREQ POL SR STD, or unitctl tune --tp N", tp))
+    return rc;
   return tuneAndReport(ctx, tp);
 }
 
@@ -126,7 +94,7 @@ std::vector<Command> testCommands() {
        "Example: unitctl test firmwares voltages\n",
        {},
        0,
-       stationChecks().size(),
+       stationJobs().size(),
        runTest},
       {{"tune"},
        "FREQ POL SR STD | --tp N",

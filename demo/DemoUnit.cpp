@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,7 @@ namespace {
 constexpr uint32_t kGeneral1 = 0xE000, kTransponders1 = 0xE400, kGeneral2 = 0xE800, kTransponders2 = 0xEC00;
 constexpr uint32_t kLogAddress = 0x13000;
 constexpr uint32_t kSerialAddress = 0x1FFE0;
+constexpr uint32_t kSelfTestArea = 0x1F800, kSelfTestAreaSize = 0x400;  // the flash self-test's scratch
 
 // The versions the factory test station expects.
 sim::SimProfile demoProfile() {
@@ -96,6 +98,20 @@ bool readStateBytes(const fs::path& file, std::optional<std::vector<uint8_t>>& b
     return false;
   }
   return true;
+}
+
+// Whether VESTRANO_SIM_FAULTY_UNITS names unit `number`.
+bool namedFaulty(int number) {
+  const char* value = std::getenv("VESTRANO_SIM_FAULTY_UNITS");
+  if (value == nullptr) return false;
+  std::string list(value);
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    if (list.substr(start, end - start) == std::to_string(number)) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 bool virtualTimeOnly() {
@@ -174,6 +190,19 @@ std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std:
     demo.parts.modem->card().powerUp();
   }
   if (!saveDemoUnit(demo, &error)) return std::nullopt;
+  return demo;
+}
+
+DemoUnit assemblyLineUnit(int number) {
+  DemoUnit demo{buildUnit(demoConfiguration()), {}, StateOrigin::Created, {}, {}};
+  {
+    std::lock_guard guard(demo.parts.unit->mutex());
+    demo.parts.modem->card().powerUp();
+    if (namedFaulty(number)) {
+      demo.parts.unit->faults().failProgramStart = kSelfTestArea;
+      demo.parts.unit->faults().failProgramEnd = kSelfTestArea + kSelfTestAreaSize;
+    }
+  }
   return demo;
 }
 

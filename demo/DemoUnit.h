@@ -69,6 +69,12 @@ std::filesystem::path defaultStateFile();
 // cannot be used at all (a folder in its place, no permission) or a fresh one cannot be saved.
 std::optional<DemoUnit> openDemoUnit(const std::filesystem::path& stateFile, bool reset, std::string& error);
 
+// A unit as it comes off the assembly line, for `unitctl line --simulate`: the demo unit's
+// hardware, SIM and sky with its flash erased (no configuration, log or serial number), kept in
+// no state file. VESTRANO_SIM_FAULTY_UNITS, a comma-separated list of unit numbers counted from 1,
+// names the units whose self-test flash area will not program (a bad board for the line to find).
+DemoUnit assemblyLineUnit(int number);
+
 // Writes the unit's flash and SIM card back to its state file (atomically, readable by its owner
 // only: it holds the SIM's codes) when they changed since the last read or write. False, with
 // the reason in `error`, when that fails.

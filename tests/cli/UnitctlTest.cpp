@@ -298,7 +298,7 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     // The command's words: up to two lower-case words before its arguments.
     std::vector<std::string> args;
     std::istringstream words(line.substr(2, line.find("  ", 2) - 2));
-    for (std::string w; args.size() < 2 && words >> w &&
+    for (std::string w; args.size() < 2 && words >> w && w[0] != '-' &&
                         w.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos;)
       args.push_back(w);
     std::string name;
@@ -311,7 +311,7 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     expectFitsEightyColumns(help.out, name);
     ++commands;
   }
-  EXPECT_EQ(commands, 28);
+  EXPECT_EQ(commands, 29);
 }
 
 // The manual page and the completions come from the same command table as the help.

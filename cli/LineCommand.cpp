@@ -1,0 +1,410 @@
+// line --config FILE --serial-start SN [--tests JOBS] [--report FILE] [--count N]: the production
+// line. For each unit plugged in: connect, program the next serial number, write the
+// configuration (both copies, read back and compared), run the station's checks that need no
+// operator, show PASS or FAIL on the terminal and the unit's LEDs, append one JSON line to the
+// report (synced before the next unit is accepted), wait for the unit to be unplugged.
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "Commands.h"
+#include "ConfigSource.h"
+#include "LineReport.h"
+#include "Output.h"
+#include "SerialSeries.h"
+#include "Session.h"
+#include "StationJobs.h"
+#include "unitlink/Platform.h"
+#include "vestrano/core/Database.h"
+#include "vestrano/core/UnitLink.h"
+
+namespace unitctl {
+
+using namespace vestrano;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void onLineInterrupt(int) {
+  g_stop = 1;
+  static const char message[] = "\nunitctl: stopping after the current step (Ctrl-C again ends at once)\n";
+  const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  std::signal(SIGINT, SIG_DFL);
+}
+
+constexpr uint32_t kGeneral1 = 0xE000, kTransponders1 = 0xE400, kGeneral2 = 0xE800, kTransponders2 = 0xEC00;
+constexpr int kComparedBytes = 1020;  // a sector's record, without the trailer the unit keeps
+
+const char* const kPassBanner =
+    "  ######     ###     #####    ##### \n"
+    "  ##   ##   ## ##   ##   ##  ##   ##\n"
+    "  ######   ##   ##   ###      ###   \n"
+    "  ##       #######     ###      ### \n"
+    "  ##       ##   ##  ##   ##  ##   ##\n"
+    "  ##       ##   ##   #####    ##### \n";
+const char* const kFailBanner =
+    "  #######    ###     ####   ##      \n"
+    "  ##        ## ##     ##    ##      \n"
+    "  #####    ##   ##    ##    ##      \n"
+    "  ##       #######    ##    ##      \n"
+    "  ##       ##   ##    ##    ##      \n"
+    "  ##       ##   ##   ####   ####### \n";
+
+struct StepResult {
+  std::string name;
+  bool passed = false;
+  uint64_t ms = 0;
+  std::string detail;
+};
+
+struct UnitResult {
+  std::string serial;
+  bool serialWritten = false;
+  std::string firmware;
+  std::string bootloader;
+  std::vector<StepResult> steps;
+  std::string error;  // the first failure's reason
+  bool interrupted = false;
+  bool passed() const {
+    if (!error.empty() || interrupted || steps.empty()) return false;
+    for (const StepResult& s : steps)
+      if (!s.passed) return false;
+    return true;
+  }
+  const char* verdict() const { return interrupted ? "INTERRUPTED" : passed() ? "PASS" : "FAIL"; }
+};
+
+uint64_t nowMs() { return unitlink::clock().nowMicros() / 1000; }
+
+// What a line runs after the serial number and the configuration: station jobs, and the LED
+// check, which asks the operator and so runs only when named.
+struct LinePlan {
+  std::vector<StationJob> jobs;
+  bool leds = false;
+};
+
+std::optional<LinePlan> planFrom(const std::optional<std::string>& list, std::string& error) {
+  LinePlan plan;
+  if (!list) {
+    plan.jobs = stationJobs();
+    return plan;
+  }
+  std::stringstream names(*list);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (name == "leds") {
+      plan.leds = true;
+    } else if (std::optional<StationJob> job = findStationJob(name)) {
+      plan.jobs.push_back(*job);
+    } else {
+      error = "--tests: unknown job '" + name + "' (" + stationJobNames() + ", leds)";
+      return std::nullopt;
+    }
+  }
+  return plan;
+}
+
+bool askYes(Context& ctx, const std::string& question) {
+  for (;;) {
+    ctx.err << question << " [y/n] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return false;  // no operator: not seen
+    if (answer == "y" || answer == "Y" || answer == "yes") return true;
+    if (answer == "n" || answer == "N" || answer == "no") return false;
+  }
+}
+
+class Line {
+ public:
+  Line(Context& ctx, const Database& config, SerialSeries serial, LinePlan plan)
+      : m_ctx(ctx), m_config(config), m_serial(std::move(serial)), m_plan(std::move(plan)) {}
+
+  // One unit, from connect to its verdict. Stops after the current step on Ctrl-C.
+  UnitResult provision(LineReport& report) {
+    UnitResult r;
+    auto& link = UnitLink::getInstance();
+    const bool ready = step(r, "connect", [&](StepResult& s) {
+      if (m_ctx.session.connect() != ExitOk) {
+        s.detail = "cannot connect to the unit";
+        return false;
+      }
+      r.firmware = utf8(link.getFirmware());
+      r.bootloader = utf8(link.getBootloaderVersion());
+      return true;
+    });
+    if (!ready || !step(r, "serial", [&](StepResult& s) { return programSerial(r, s, report); }) ||
+        !step(r, "configuration", [&](StepResult& s) { return writeConfiguration(s); }))
+      return r;
+    for (const StationJob& job : m_plan.jobs)
+      if (!step(r, job.name, [&](StepResult& s) {
+            QString caption;
+            const bool passed = job.run(link, caption);
+            s.detail = utf8(caption) + (passed ? "" : " failed");
+            return passed;
+          }))
+        return r;
+    if (m_plan.leds) step(r, "leds", [&](StepResult& s) { return ledCheck(s); });
+    return r;
+  }
+
+  void showVerdict(const UnitResult& r) {
+    const bool pass = r.passed();
+    UnitLink::getInstance().updateLeds(pass ? LED_GREEN : LED_RED, pass ? LED_GREEN : LED_RED);
+    std::ostream& out = m_ctx.options.json ? m_ctx.err : m_ctx.out;
+    out << '\n'
+        << (pass ? kPassBanner : kFailBanner) << "\n  "
+        << (r.serial.empty() ? "(no serial number)" : r.serial);
+    if (!r.error.empty()) out << "  " << r.error;
+    out << "\n\n" << std::flush;
+  }
+
+ private:
+  // Runs one step, timed. False when the unit goes no further: the step failed, or Ctrl-C.
+  bool step(UnitResult& r, const std::string& name, const std::function<bool(StepResult&)>& body) {
+    if (g_stop) {
+      r.interrupted = true;
+      if (r.error.empty()) r.error = "stopped by the operator before " + name;
+      return false;
+    }
+    StepResult s;
+    s.name = name;
+    const uint64_t start = nowMs();
+    s.passed = body(s);
+    s.ms = nowMs() - start;
+    m_ctx.err << "  " << (s.passed ? "ok    " : "FAIL  ") << name << (s.detail.empty() ? "" : "  " + s.detail)
+              << '\n';
+    if (!s.passed && r.error.empty()) r.error = name + ": " + (s.detail.empty() ? "failed" : s.detail);
+    r.steps.push_back(s);
+    if (g_stop && s.passed) {
+      r.interrupted = true;
+      r.error = "stopped by the operator after " + name;
+    }
+    return s.passed && !g_stop;
+  }
+
+  // The next number of the series, kept beside the report before it goes to the unit: a crash
+  // between the two leaves a gap in the series, never two units with one number.
+  bool programSerial(UnitResult& r, StepResult& s, LineReport& report) {
+    auto& link = UnitLink::getInstance();
+    const QString present = link.readSerialNumber();
+    if (!present.isEmpty()) {
+      r.serial = utf8(present);
+      if (m_serial.contains(r.serial)) {
+        s.detail = "kept " + r.serial;
+        return true;
+      }
+      s.detail = "the unit already carries " + r.serial + ", not of this series";
+      return false;
+    }
+    const std::optional<SerialSeries> next = m_serial.next();
+    if (!next) {
+      s.detail = "the series ends at " + m_serial.current();
+      return false;
+    }
+    std::string error;
+    if (!report.keepNextSerial(next->current(), error)) {
+      s.detail = error;
+      return false;
+    }
+    r.serial = m_serial.current();
+    m_serial = *next;
+    if (!link.writeSerialNumber(fromUtf8(r.serial)) || utf8(link.readSerialNumber()) != r.serial) {
+      s.detail = "writing " + r.serial + " failed";
+      return false;
+    }
+    r.serialWritten = true;
+    s.detail = r.serial;
+    return true;
+  }
+
+  bool writeConfiguration(StepResult& s) {
+    auto& link = UnitLink::getInstance();
+    QByteArray general;
+    if (!UnitLink::encodeProperties(*m_config.genProps, general)) {
+      s.detail = utf8(errorMessage(ERR_WRONG_PARAMS));
+      return false;
+    }
+    UnitLinkErrors err = ERR_NONE;
+    if (!link.exportProperties(*m_config.genProps, err) || !link.exportTransponders(*m_config.tpList)) {
+      s.detail = utf8(errorMessage(err == ERR_NONE ? ERR_WRITE_FAILED : err));
+      return false;
+    }
+    const QByteArray transponders = UnitLink::encodeTransponders(*m_config.tpList);
+    for (const auto& [address, expected] : {std::pair{kGeneral1, general},
+                                            {kGeneral2, general},
+                                            {kTransponders1, transponders},
+                                            {kTransponders2, transponders}}) {
+      QByteArray stored;
+      if (!link.readSector(address, stored) || stored.left(kComparedBytes) != expected.left(kComparedBytes)) {
+        std::ostringstream where;
+        where << "read back at 0x" << std::hex << std::uppercase << address << " differs from the file";
+        s.detail = where.str();
+        return false;
+      }
+    }
+    s.detail = "both copies read back";
+    return true;
+  }
+
+  bool ledCheck(StepResult& s) {
+    auto& link = UnitLink::getInstance();
+    const struct {
+      LedState led1, led2;
+      const char* question;
+    } steps[] = {{LED_GREEN, LED_RED, "Do you see green LED above red LED ?"},
+                 {LED_RED, LED_GREEN, "Do you see red LED above green LED ?"},
+                 {LED_OFF, LED_OFF, "Do you see both LEDs off ?"}};
+    for (const auto& step : steps) {
+      link.updateLeds(step.led1, step.led2);
+      if (!askYes(m_ctx, step.question)) {
+        s.detail = std::string("answered no: ") + step.question;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Context& m_ctx;
+  const Database& m_config;
+  SerialSeries m_serial;
+  LinePlan m_plan;
+};
+
+std::string reportLine(int unit, const UnitResult& r, uint64_t totalMs) {
+  QJsonArray steps;
+  for (const StepResult& s : r.steps) {
+    QJsonObject o{{"name", fromUtf8(s.name)}, {"passed", s.passed}, {"ms", qint64(s.ms)}};
+    if (!s.detail.empty()) o["detail"] = fromUtf8(s.detail);
+    steps.append(o);
+  }
+  QJsonObject line{{"time", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                   {"unit", unit},
+                   {"serial", fromUtf8(r.serial)},
+                   {"serialWritten", r.serialWritten},
+                   {"firmware", fromUtf8(r.firmware)},
+                   {"bootloader", fromUtf8(r.bootloader)},
+                   {"checks", steps},
+                   {"verdict", r.verdict()},
+                   {"totalMs", qint64(totalMs)}};
+  if (!r.error.empty()) line["error"] = fromUtf8(r.error);
+  return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// Where the series goes on: the number kept beside the report when it is of the same series and
+// not behind the start given, else the start.
+SerialSeries resumeSeries(Context& ctx, const SerialSeries& start, const LineReport& report) {
+  const std::optional<std::string> kept = report.nextSerial();
+  if (!kept || !start.contains(*kept) || *kept <= start.current()) return start;
+  ctx.err << "unitctl: going on from serial number " << *kept << " (kept in " << report.nextSerialPath()
+          << ")\n";
+  return *SerialSeries::from(*kept);
+}
+
+std::string unitCount(int units) { return std::to_string(units) + (units == 1 ? " unit" : " units"); }
+
+class InterruptHandler {
+ public:
+  InterruptHandler() {
+    g_stop = 0;
+    std::signal(SIGINT, onLineInterrupt);
+  }
+  ~InterruptHandler() { std::signal(SIGINT, SIG_DFL); }
+  InterruptHandler(const InterruptHandler&) = delete;
+  InterruptHandler& operator=(const InterruptHandler&) = delete;
+};
+
+int runLine(Context& ctx, const Args& args) {
+  const auto configFile = args.value("config");
+  const auto serialStart = args.value("serial-start");
+  if (!configFile || !serialStart)
+    return ctx.fail(ExitUsage, "line needs --config FILE and --serial-start SN");
+  const std::optional<SerialSeries> start = SerialSeries::from(*serialStart);
+  if (!start)
+    return ctx.fail(ExitUsage,
+                    "--serial-start takes 16 printable characters ending in digits, e.g. VST2607A00000001");
+  long long count = ctx.options.simulate ? 1 : 0;  // 0: until Ctrl-C
+  if (const auto v = args.value("count")) {
+    const std::optional<long long> n = parseInteger(*v, 1, 1000000);
+    if (!n) return ctx.fail(ExitUsage, "--count takes a number of units, 1 to 1000000");
+    count = *n;
+  }
+  std::string error;
+  const std::optional<LinePlan> plan = planFrom(args.value("tests"), error);
+  if (!plan) return ctx.fail(ExitUsage, error);
+  Database config;
+  if (int rc = readConfigurationFile(ctx, *configFile, config)) return rc;
+
+  LineReport report(args.value("report").value_or("unitctl-line.jsonl"));
+  bool dropped = false;
+  if (!report.open(error, &dropped)) return ctx.fail(ExitFailed, error);
+  if (dropped) ctx.err << "unitctl: " << report.path() << " ended in an unfinished line; it was dropped\n";
+
+  Line line(ctx, config, resumeSeries(ctx, *start, report), *plan);
+  InterruptHandler interrupts;
+  int units = 0, failed = 0;
+  bool stoppedMidUnit = false;
+  while (!g_stop && (count == 0 || units < count)) {
+    if (!ctx.session.waitForNextUnit(units + 1, g_stop)) break;
+    ++units;
+    ctx.err << "Unit " << units << ":\n";
+    const uint64_t begin = nowMs();
+    const UnitResult r = line.provision(report);
+    if (!r.passed()) ++failed;
+    const std::string record = reportLine(units, r, nowMs() - begin);
+    if (!report.append(record, error)) return ctx.fail(ExitFailed, error);
+    if (ctx.options.json) ctx.out << record << '\n' << std::flush;
+    line.showVerdict(r);
+    if (!ctx.out) return ctx.fail(ExitFailed, "cannot write to the standard output");
+    stoppedMidUnit = r.interrupted;
+    if (stoppedMidUnit) break;
+    if (!ctx.session.simulated()) ctx.err << "Unplug the unit.\n" << std::flush;
+    ctx.session.waitForUnplug(g_stop);
+  }
+  if (g_stop)
+    ctx.err << "unitctl: the line was stopped; " << unitCount(units) << " reported in " << report.path()
+            << '\n';
+  else
+    ctx.err << "unitctl: " << unitCount(units) << ", " << failed << " failed; report in " << report.path()
+            << '\n';
+  return failed == 0 && !stoppedMidUnit ? ExitOk : ExitFailed;
+}
+
+}  // namespace
+
+std::vector<Command> lineCommands() {
+  return {
+      {{"line"},
+       "--config FILE --serial-start SN",
+       "production line: serial, configuration, self-tests, report",
+       "Waits for a unit, then: connect, program the next serial number (SN counted\n"
+       "up in its trailing digits; a unit already carrying a number of this series\n"
+       "keeps it), write FILE (both copies, read back), run the checks, show PASS or\n"
+       "FAIL (also on the unit's LEDs: green/green or red/red), append one JSON line\n"
+       "to the report and wait for the unit to be unplugged. The next serial number\n"
+       "is kept in REPORT.next-serial, so a restarted line goes on from it. Ctrl-C\n"
+       "ends between units, or after the current step.\n"
+       "--tests JOBS   comma-separated: usb, firmwares, flash, modem, tuner,\n"
+       "               voltages, tune1, tune2, leds (asks on the terminal);\n"
+       "               default all but leds\n"
+       "--report FILE  the JSON-lines report (default unitctl-line.jsonl)\n"
+       "--count N      stop after N units (default: until Ctrl-C; with --simulate 1)\n"
+       "With --simulate each unit is a new one from the assembly line.\n"
+       "Exit code 0 when every unit passed, 1 when one failed or the line was\n"
+       "stopped mid-unit.\n"
+       "Example: unitctl line --config site.txt --serial-start VST2607A00000001\n",
+       {{"config", true}, {"serial-start", true}, {"tests", true}, {"report", true}, {"count", true}},
+       0,
+       0,
+       runLine},
+  };
+}
+
+}  // namespace unitctl
