@@ -3,19 +3,17 @@
 // configuration (both copies, read back and compared), run the station's checks that need no
 // operator, show PASS or FAIL on the terminal and the unit's LEDs, append one JSON line to the
 // report (synced before the next unit is accepted), wait for the unit to be unplugged.
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <csignal>
 #include <functional>
 #include <iostream>
 #include <sstream>
 
 #include "Commands.h"
 #include "ConfigSource.h"
+#include "Interrupt.h"
 #include "LineReport.h"
 #include "Output.h"
 #include "SerialSeries.h"
@@ -30,16 +28,6 @@ namespace unitctl {
 using namespace vestrano;
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-extern "C" void onLineInterrupt(int) {
-  g_stop = 1;
-  static const char message[] = "\nunitctl: stopping after the current step (Ctrl-C again ends at once)\n";
-  const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  std::signal(SIGINT, SIG_DFL);
-}
 
 constexpr uint32_t kGeneral1 = 0xE000, kTransponders1 = 0xE400, kGeneral2 = 0xE800, kTransponders2 = 0xEC00;
 constexpr int kComparedBytes = 1020;  // a sector's record, without the trailer the unit keeps
@@ -169,7 +157,7 @@ class Line {
  private:
   // Runs one step, timed. False when the unit goes no further: the step failed, or Ctrl-C.
   bool step(UnitResult& r, const std::string& name, const std::function<bool(StepResult&)>& body) {
-    if (g_stop) {
+    if (Interrupt::raised()) {
       r.interrupted = true;
       if (r.error.empty()) r.error = "stopped by the operator before " + name;
       return false;
@@ -183,11 +171,11 @@ class Line {
               << '\n';
     if (!s.passed && r.error.empty()) r.error = name + ": " + (s.detail.empty() ? "failed" : s.detail);
     r.steps.push_back(s);
-    if (g_stop && s.passed) {
+    if (Interrupt::raised() && s.passed) {
       r.interrupted = true;
       r.error = "stopped by the operator after " + name;
     }
-    return s.passed && !g_stop;
+    return s.passed && !Interrupt::raised();
   }
 
   // The next number of the series, kept beside the report before it goes to the unit: a crash
@@ -310,17 +298,6 @@ SerialSeries resumeSeries(Context& ctx, const SerialSeries& start, const LineRep
 
 std::string unitCount(int units) { return std::to_string(units) + (units == 1 ? " unit" : " units"); }
 
-class InterruptHandler {
- public:
-  InterruptHandler() {
-    g_stop = 0;
-    std::signal(SIGINT, onLineInterrupt);
-  }
-  ~InterruptHandler() { std::signal(SIGINT, SIG_DFL); }
-  InterruptHandler(const InterruptHandler&) = delete;
-  InterruptHandler& operator=(const InterruptHandler&) = delete;
-};
-
 int runLine(Context& ctx, const Args& args) {
   const auto configFile = args.value("config");
   const auto serialStart = args.value("serial-start");
@@ -348,11 +325,11 @@ int runLine(Context& ctx, const Args& args) {
   if (dropped) ctx.err << "unitctl: " << report.path() << " ended in an unfinished line; it was dropped\n";
 
   Line line(ctx, config, resumeSeries(ctx, *start, report), *plan);
-  InterruptHandler interrupts;
+  const Interrupt interrupt("\nunitctl: stopping after the current step (Ctrl-C again ends at once)\n");
   int units = 0, failed = 0;
   bool stoppedMidUnit = false;
-  while (!g_stop && (count == 0 || units < count)) {
-    if (!ctx.session.waitForNextUnit(units + 1, g_stop)) break;
+  while (!Interrupt::raised() && (count == 0 || units < count)) {
+    if (!ctx.session.waitForNextUnit(units + 1, Interrupt::flag())) break;
     ++units;
     ctx.err << "Unit " << units << ":\n";
     const uint64_t begin = nowMs();
@@ -366,9 +343,9 @@ int runLine(Context& ctx, const Args& args) {
     stoppedMidUnit = r.interrupted;
     if (stoppedMidUnit) break;
     if (!ctx.session.simulated()) ctx.err << "Unplug the unit.\n" << std::flush;
-    ctx.session.waitForUnplug(g_stop);
+    ctx.session.waitForUnplug(Interrupt::flag());
   }
-  if (g_stop)
+  if (Interrupt::raised())
     ctx.err << "unitctl: the line was stopped; " << unitCount(units) << " reported in " << report.path()
             << '\n';
   else

@@ -7,12 +7,12 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include "Commands.h"
+#include "Interrupt.h"
 #include "Output.h"
 #include "Session.h"
 #include "TransponderArgs.h"
@@ -24,13 +24,6 @@ namespace unitctl {
 using namespace vestrano;
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int) {
-  g_interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends at once
-}
 
 // Level bar from -90 dBm (empty) to -20 dBm (full).
 std::string levelBar(float dbm, bool locked) {
@@ -44,7 +37,7 @@ std::string levelBar(float dbm, bool locked) {
 
 // Sleeps up to `ms` on the library's clock in short steps, so Ctrl-C is noticed at once.
 void pause(unitlink::IClock& clock, uint64_t ms) {
-  while (ms > 0 && !g_interrupted) {
+  while (ms > 0 && !Interrupt::raised()) {
     const unsigned step = unsigned(std::min<uint64_t>(ms, 50));
     clock.sleepMs(step);
     ms -= step;
@@ -67,8 +60,7 @@ int runMonitor(Context& ctx, const Args& args) {
   if (int rc = transponderFromArgs(ctx, args, "unitctl monitor [--tp N | FREQ POL SR STD]", tp)) return rc;
 
   auto& link = UnitLink::getInstance();
-  g_interrupted = 0;
-  std::signal(SIGINT, onInterrupt);
+  const Interrupt interrupt;
   const bool tuned = link.tune(tp);
   if (!ctx.options.json)
     ctx.out << (tuned ? "Tuned " : "Not locked yet on ") << utf8(tp.tuneString()) << ' ' << tp.SymbolRate()
@@ -76,11 +68,11 @@ int runMonitor(Context& ctx, const Args& args) {
   const bool bars = !ctx.options.json && ::isatty(STDOUT_FILENO);
   auto& clock = unitlink::clock();
   const uint64_t start = clock.nowMicros();
-  for (long n = 0; !g_interrupted && (count == 0 || n < count); ++n) {
+  for (long n = 0; !Interrupt::raised() && (count == 0 || n < count); ++n) {
     const uint64_t due = uint64_t(n) * uint64_t(interval);
     const uint64_t elapsed = (clock.nowMicros() - start) / 1000;
     if (n > 0 && due > elapsed) pause(clock, due - elapsed);
-    if (g_interrupted) break;
+    if (Interrupt::raised()) break;
     float level = 0;
     const bool locked = link.signalLevel(&level);
     const uint64_t at = (clock.nowMicros() - start) / 1000;
@@ -98,10 +90,9 @@ int runMonitor(Context& ctx, const Args& args) {
       if (bars) line << "  " << levelBar(level, locked);
       ctx.out << line.str() << std::endl;
     }
-    if (!ctx.out) return ExitFailed;
+    if (!ctx.out) return ctx.fail(ExitFailed, "cannot write to the standard output");
   }
-  std::signal(SIGINT, SIG_DFL);
-  if (g_interrupted && !ctx.options.json) ctx.err << "unitctl: monitoring stopped\n";
+  if (Interrupt::raised() && !ctx.options.json) ctx.err << "unitctl: monitoring stopped\n";
   return ExitOk;
 }
 
