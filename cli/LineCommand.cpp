@@ -21,6 +21,7 @@
 #include "StationJobs.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/Database.h"
+#include "vestrano/core/StationChecks.h"
 #include "vestrano/core/UnitLink.h"
 
 namespace unitctl {
@@ -244,16 +245,10 @@ class Line {
 
   bool ledCheck(StepResult& s) {
     auto& link = UnitLink::getInstance();
-    const struct {
-      LedState led1, led2;
-      const char* question;
-    } steps[] = {{LED_GREEN, LED_RED, "Do you see green LED above red LED ?"},
-                 {LED_RED, LED_GREEN, "Do you see red LED above green LED ?"},
-                 {LED_OFF, LED_OFF, "Do you see both LEDs off ?"}};
-    for (const auto& step : steps) {
-      link.updateLeds(step.led1, step.led2);
-      if (!askYes(m_ctx, step.question)) {
-        s.detail = std::string("answered no: ") + step.question;
+    for (const station::LedQuestion& q : station::ledQuestions()) {
+      link.updateLeds(q.led1, q.led2);
+      if (!askYes(m_ctx, q.question)) {
+        s.detail = std::string("answered no: ") + q.question;
         return false;
       }
     }

@@ -16,6 +16,15 @@ const std::array<SelfTest, 6>& selfTests() {
   return tests;
 }
 
+const std::array<LedQuestion, 3>& ledQuestions() {
+  static const std::array<LedQuestion, 3> questions{{
+      {LED_GREEN, LED_RED, "green-red-LED", "Do you see green LED above red LED ?"},
+      {LED_RED, LED_GREEN, "red-green-LED", "Do you see red LED above green LED ?"},
+      {LED_OFF, LED_OFF, "off-LED", "Do you see both LEDs off ?"},
+  }};
+  return questions;
+}
+
 std::array<Transponder, 2> referenceTransponders() {
   return {Transponder(11953, POLARIZATION::HORIZONTAL, 27500, DVB_STD::DVB_S1),
           Transponder(10817, POLARIZATION::VERTICAL, 22000, DVB_STD::DVB_S2)};

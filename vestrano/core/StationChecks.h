@@ -1,6 +1,6 @@
-// The factory test station's checks that need no operator, shared by the Test view and unitctl
-// so that a check gives the same verdict in both: the six self-test jobs in the station's order
-// and the tuning check on the two reference transponders.
+// The factory test station's checks, shared by the Test view and unitctl so that a check gives
+// the same verdict in both: the six self-test jobs in the station's order, the tuning check on
+// the two reference transponders, and the LED check's patterns and questions.
 #pragma once
 
 #include <QString>
@@ -24,6 +24,15 @@ const std::array<SelfTest, 6>& selfTests();
 // 11953 MHz horizontal, 27500 kS/s, DVB-S and 10817 MHz vertical, 22000 kS/s, DVB-S2, with the
 // intermediate frequency of the band switch in force when they are built.
 std::array<Transponder, 2> referenceTransponders();
+
+// The LED check: three patterns, each with the question the operator answers by looking at the
+// unit, in the order the station asks them.
+struct LedQuestion {
+  LedState led1, led2;
+  const char* picture;  // the station's picture of the pattern
+  const char* question;
+};
+const std::array<LedQuestion, 3>& ledQuestions();
 
 // The tuning check runs in two steps: tune (locked within 2 s), then read the signal. Its verdict
 // is the lock that the signal reading reports.

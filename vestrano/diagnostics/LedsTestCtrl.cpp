@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "vestrano/core/AppResManager.h"
+#include "vestrano/core/StationChecks.h"
 
 namespace {
 
@@ -66,14 +67,12 @@ void LedsTestCtrl::step(Verdict verdict) {
   }
   switch (testIndex) {
     case 0:
-      ask(LED_GREEN, LED_RED, "green-red-LED", "Do you see green LED above red LED ?", std::move(verdict));
-      break;
     case 1:
-      ask(LED_RED, LED_GREEN, "red-green-LED", "Do you see red LED above green LED ?", std::move(verdict));
+    case 2: {
+      const vestrano::station::LedQuestion& q = vestrano::station::ledQuestions()[std::size_t(testIndex)];
+      ask(q.led1, q.led2, q.picture, q.question, std::move(verdict));
       break;
-    case 2:
-      ask(LED_OFF, LED_OFF, "off-LED", "Do you see both LEDs off ?", std::move(verdict));
-      break;
+    }
     case 3:
       showQuestion(false);
       testIndex = 4;
