@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "UnitArrival.h"
 #include "demo/DemoUnit.h"
 #include "unitlink/Platform.h"
 #include "vestrano/core/UnitLink.h"
@@ -12,7 +13,6 @@ namespace unitctl {
 
 namespace {
 
-constexpr auto kPresencePoll = std::chrono::milliseconds(250);
 // After the node appears, udev still applies the rule that gives the user access to it.
 constexpr auto kSettle = std::chrono::milliseconds(500);
 
@@ -108,22 +108,14 @@ bool Session::waitForNextUnit(int number, const volatile std::sig_atomic_t& stop
     m_lineUnit = std::move(next);
     return !stop;
   }
-  bool told = false;
-  while (!stop) {
-    if (!vestrano::findUnitNode().isEmpty()) {
-      std::this_thread::sleep_for(kSettle);
-      return !stop;
-    }
-    if (!told) m_err << "Waiting for a unit to be plugged in...\n" << std::flush;
-    told = true;
-    std::this_thread::sleep_for(kPresencePoll);
-  }
-  return false;
+  if (!unitPresent()) m_err << "Waiting for a unit to be plugged in...\n" << std::flush;
+  if (!waitForUnitArrival(stop)) return false;
+  std::this_thread::sleep_for(kSettle);
+  return !stop;
 }
 
 void Session::waitForUnplug(const volatile std::sig_atomic_t& stop) {
-  if (!m_demo)
-    while (!stop && !vestrano::findUnitNode().isEmpty()) std::this_thread::sleep_for(kPresencePoll);
+  if (!m_demo) waitForUnitRemoval(stop);
   if (m_connected) vestrano::UnitLink::getInstance().disconnect();
   m_connected = false;
 }

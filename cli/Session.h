@@ -39,8 +39,8 @@ class Session {
   void leaveOutputsAsSet() { m_keepOutputs = true; }
 
   // The production line, one unit after another. Waits for the next unit: a real one plugged in
-  // (the kernel's hidraw list, looked at four times a second), or with --simulate a new unit from
-  // the assembly line (`number` counts them from 1), plugged at once. False when `stop` came first.
+  // (UnitArrival), or with --simulate a new unit from the assembly line (`number` counts them
+  // from 1), plugged at once. False when `stop` came first.
   bool waitForNextUnit(int number, const volatile std::sig_atomic_t& stop);
   // Waits until the unit is unplugged (with --simulate: at once), then closes the link.
   void waitForUnplug(const volatile std::sig_atomic_t& stop);
