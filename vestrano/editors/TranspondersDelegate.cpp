@@ -7,9 +7,10 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "TranspondersModel.h"
+#include "vestrano/config/TranspondersModel.h"
 
-void TranspondersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TranspondersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
   const int column = index.column();
   if (TranspondersModel::isComboColumn(column)) {
     QStyleOptionViewItem cell = option;

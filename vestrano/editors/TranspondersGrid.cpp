@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "TranspondersDelegate.h"
-#include "TranspondersModel.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/Transponder.h"
+#include "vestrano/config/TranspondersModel.h"
 
 using vestrano::Transponder;
 

@@ -9,10 +9,10 @@
 #include "GenericPropertiesSource.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
-#include "TranspondersModel.h"
 #include "vestrano/config/GenericProperties.h"
 #include "vestrano/config/MyCategoryAttribute.h"
 #include "vestrano/config/Transponder.h"
+#include "vestrano/config/TranspondersModel.h"
 
 using vestrano::DsqType;
 using vestrano::GenericProperties;

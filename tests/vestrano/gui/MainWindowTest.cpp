@@ -21,8 +21,8 @@
 #include "PinDialog.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
-#include "TranspondersModel.h"
 #include "sim/SimUnit.h"
+#include "vestrano/config/TranspondersModel.h"
 
 class MainWindowTest : public QObject {
   Q_OBJECT

@@ -28,8 +28,8 @@
 #include "LogPage.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
-#include "TranspondersModel.h"
 #include "sim/SimUnit.h"
+#include "vestrano/config/TranspondersModel.h"
 #include "vestrano/core/log/LogTableModel.h"
 #include "vestrano/widgets/ScreenFit.h"
 

@@ -1,4 +1,4 @@
-#include "TranspondersModel.h"
+#include "vestrano/config/TranspondersModel.h"
 
 #include <QLocale>
 #include <array>
