@@ -2,10 +2,10 @@
 
 #include <QLocale>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
+#include "unitlink/Platform.h"
 #include "vestrano/config/Transponder.h"
 
 using vestrano::DsqType;
@@ -41,10 +41,7 @@ constexpr std::array<ColumnInfo, TranspondersModel::COLUMN_COUNT> kColumns{{
 constexpr double kMaxMinMer = 25.5;
 constexpr double kMaxMinLevel = 127.5;
 
-QStringList polarizationNames() { return {"VERTICAL", "HORIZONTAL"}; }
-QStringList standardNames() { return {"DVB_S1", "DVB_S2"}; }
-QStringList dsqTypeNames() { return {"NoDsq", "DiSEqC_1_0", "DiSEqC_1_1", "Unicable_I", "Unicable_II"}; }
-QStringList satPosNames() { return {"SAT_A", "SAT_B", "SAT_C", "SAT_D"}; }
+constexpr std::array<const char*, 3> kThresholdHeaders{"min MER [dB]", "min SNR [dB]", "min LKM [dB]"};
 
 std::optional<qint64> toInteger(const QVariant& value, qint64 minimum, qint64 maximum) {
   const QString text = value.toString().trimmed();
@@ -65,6 +62,25 @@ std::optional<double> toReal(const QVariant& value, double minimum, double maxim
 }
 
 QString formatReal(float value) { return QLocale().toString(double(value), 'g', 7); }
+
+// A check box cell takes its state; typed in, a word for it.
+std::optional<bool> toSwitch(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return value.toBool();
+  const QString text = value.toString().trimmed().toLower();
+  for (const char* on : {"on", "true", "yes", "1"})
+    if (text == QLatin1StringView(on)) return true;
+  for (const char* off : {"off", "false", "no", "0"})
+    if (text == QLatin1StringView(off)) return false;
+  return std::nullopt;
+}
+
+// The member name of a combo column that the text names, in any case.
+QString toMember(int column, const QVariant& value) {
+  const QString text = value.toString().trimmed();
+  for (const QString& name : TranspondersModel::choices(column))
+    if (name.compare(text, Qt::CaseInsensitive) == 0) return name;
+  return {};
+}
 
 }  // namespace
 
@@ -100,6 +116,13 @@ int TranspondersModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : COLUMN_COUNT;
 }
 
+void TranspondersModel::clearRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  (*m_list)[row] = Transponder(row);
+  emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
+  for (int column = 0; column < COLUMN_COUNT; ++column) emit cellValueChanged(row, column);
+}
+
 QString TranspondersModel::columnName(int column) {
   return column >= 0 && column < COLUMN_COUNT ? QString::fromLatin1(kColumns[column].name) : QString();
 }
@@ -107,6 +130,26 @@ QString TranspondersModel::columnName(int column) {
 bool TranspondersModel::isComboColumn(int column) {
   return column == POLARIZATION_INDEX || column == STANDARD_INDEX || column == DISEQTYPE_INDEX ||
          column == SATPOS_INDEX;
+}
+
+QStringList TranspondersModel::choices(int column) {
+  switch (column) {
+    case POLARIZATION_INDEX:
+      return {"VERTICAL", "HORIZONTAL"};
+    case STANDARD_INDEX:
+      return {"DVB_S1", "DVB_S2"};
+    case DISEQTYPE_INDEX:
+      return {"NoDsq", "DiSEqC_1_0", "DiSEqC_1_1", "Unicable_I", "Unicable_II"};
+    case SATPOS_INDEX:
+      return {"SAT_A", "SAT_B", "SAT_C", "SAT_D"};
+    default:
+      return {};
+  }
+}
+
+QString TranspondersModel::thresholdHeader(int measurement) {
+  const bool known = measurement >= 0 && measurement < int(kThresholdHeaders.size());
+  return QString::fromLatin1(kThresholdHeaders[known ? std::size_t(measurement) : 0]);
 }
 
 bool TranspondersModel::hasUserBand(const Transponder& tp) {
@@ -141,20 +184,8 @@ QVariant TranspondersModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   if (role == Qt::CheckStateRole && column == VOLTAGE_INDEX)
     return tp.voltage() ? Qt::Checked : Qt::Unchecked;
-  if (role == ChoicesRole) {
-    switch (column) {
-      case POLARIZATION_INDEX:
-        return polarizationNames();
-      case STANDARD_INDEX:
-        return standardNames();
-      case DISEQTYPE_INDEX:
-        return dsqTypeNames();
-      case SATPOS_INDEX:
-        return satPosNames();
-      default:
-        return {};
-    }
-  }
+  if (role == ChoicesRole) return isComboColumn(column) ? QVariant(choices(column)) : QVariant();
+  if (role == ValueRole) return value(tp, column);
   if (role == Qt::TextAlignmentRole) {
     if (column == NICKNAME_INDEX || isComboColumn(column)) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -190,12 +221,49 @@ QVariant TranspondersModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant TranspondersModel::value(const Transponder& tp, int column) {
+  switch (column) {
+    case NICKNAME_INDEX:
+      return tp.NickName();
+    case TRANSPONDER_INDEX:
+      return tp.RealFrequency();
+    case FREQUENCY_INDEX:
+      return tp.Frequency();
+    case POLARIZATION_INDEX:
+      return vestrano::memberName(tp.Polarization());
+    case SYMBOLRATE_INDEX:
+      return int(tp.SymbolRate());
+    case STANDARD_INDEX:
+      return vestrano::memberName(tp.Standard());
+    case VOLTAGE_INDEX:
+      return tp.voltage();
+    case DISEQTYPE_INDEX:
+      return vestrano::memberName(tp.DiseqType());
+    case SATPOS_INDEX:
+      return vestrano::memberName(tp.SatPos());
+    case USERBAND_INDEX:
+      return hasUserBand(tp) ? QVariant(int(tp.UB())) : QVariant();
+    // From the stored steps, so that 12.3 is 12.3 and not the float's 12.300000190734863.
+    case MINMER_INDEX:
+      return tp.minMerRaw() / 10.0;
+    case MINLEVEL_INDEX:
+      return tp.minLevelRaw() * 0.5;
+    default:
+      return {};
+  }
+}
+
 bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.row() >= rowCount()) return false;
   const int column = index.column();
   const bool checkEdit = column == VOLTAGE_INDEX && role == Qt::CheckStateRole;
   if (!checkEdit && role != Qt::EditRole) return false;
-  if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+  if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) {
+    if (column == USERBAND_INDEX)
+      refuse(index.row(), column,
+             QStringLiteral("only a Unicable_I or Unicable_II transponder has a user band."));
+    return false;
+  }
   QVariant taken = value;
   if (checkEdit) taken = value.toInt() == Qt::Checked;
   Transponder& tp = (*m_list)[index.row()];
@@ -261,29 +329,32 @@ bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value
       tp.setMinLevel(float(*number));
       return true;
     }
-    case VOLTAGE_INDEX:
-      tp.setVoltage(value.toBool());
+    case VOLTAGE_INDEX: {
+      const auto on = toSwitch(value);
+      if (!on) return false;
+      tp.setVoltage(*on);
       return true;
+    }
     case POLARIZATION_INDEX: {
-      const auto member = vestrano::parsePolarization(value.toString());
+      const auto member = vestrano::parsePolarization(toMember(column, value));
       if (!member) return false;
       tp.setPolarization(*member);
       return true;
     }
     case STANDARD_INDEX: {
-      const auto member = vestrano::parseStandard(value.toString());
+      const auto member = vestrano::parseStandard(toMember(column, value));
       if (!member) return false;
       tp.setStandard(*member);
       return true;
     }
     case DISEQTYPE_INDEX: {
-      const auto member = vestrano::parseDsqType(value.toString());
+      const auto member = vestrano::parseDsqType(toMember(column, value));
       if (!member) return false;
       tp.setDiseqType(*member);
       return true;
     }
     case SATPOS_INDEX: {
-      const auto member = vestrano::parseSatPos(value.toString());
+      const auto member = vestrano::parseSatPos(toMember(column, value));
       if (!member) return false;
       tp.setSatPos(*member);
       return true;
@@ -298,9 +369,8 @@ bool TranspondersModel::setsTuningWord(int column) {
 }
 
 void TranspondersModel::refuse(int row, int column, const QString& reason) {
-  std::printf("%s: column(%d) row(%d)\n", "grid", column, row);
-  if (!reason.isEmpty()) std::printf("%s\n", reason.toUtf8().constData());
-  std::fflush(stdout);
+  unitlink::trace("%s: column(%d) row(%d)\n", "grid", column, row);
+  if (!reason.isEmpty()) unitlink::trace("%s\n", reason.toUtf8().constData());
   emit valueRefused(row, column, reason);
 }
 
@@ -319,7 +389,9 @@ QString TranspondersModel::acceptedValues(int column) {
       return QStringLiteral("a number from 0 to %1").arg(kMaxMinMer);
     case MINLEVEL_INDEX:
       return QStringLiteral("a number from 0 to %1").arg(kMaxMinLevel);
+    case VOLTAGE_INDEX:
+      return QStringLiteral("on or off");
     default:
-      return QStringLiteral("one of the listed values");
+      return QStringLiteral("one of ") + choices(column).join(QStringLiteral(", "));
   }
 }

@@ -26,9 +26,6 @@ const char* const kSupplyVoltageTip =
     "that "
     "the power supply is 12V- 2.5A minimum";
 
-// Header of the threshold column by threshold measurement (0 MER, 1 SNR, 2 LKM).
-const char* const kThresholdHeaders[] = {"min MER [dB]", "min SNR [dB]", "min LKM [dB]"};
-
 // A user click moves between checked and unchecked only; the mixed state comes from the rows.
 class SupplyVoltageBox : public QCheckBox {
  public:
@@ -89,7 +86,7 @@ TranspondersGrid::TranspondersGrid(QWidget* parent) : QFrame(parent) {
   layout->addLayout(strip);
   layout->addWidget(m_grid, 1);
 
-  m_model->setThresholdHeader(QString::fromLatin1(kThresholdHeaders[0]));
+  m_model->setThresholdHeader(TranspondersModel::thresholdHeader(0));
   connect(m_supplyVoltage, &QCheckBox::stateChanged, this, [this] { onVoltageCheckedChanged(); });
   connect(m_tuneUniversal, &QCheckBox::stateChanged, this, [this] { onTuneUniversalChanged(); });
   connect(m_threshold, &QComboBox::currentIndexChanged, this,
@@ -231,7 +228,7 @@ void TranspondersGrid::updateUserbandColumn() {
 void TranspondersGrid::onThresholdChanged(int index) {
   if (index < 0 || index > 2) return;
   if (m_props) m_props->th_cmp_param = uint8_t(index);
-  m_model->setThresholdHeader(QString::fromLatin1(kThresholdHeaders[index]));
+  m_model->setThresholdHeader(TranspondersModel::thresholdHeader(index));
   emit GlobalTpParamEvent();
 }
 
