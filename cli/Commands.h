@@ -25,6 +25,7 @@ struct Command {
 std::vector<Command> infoCommands();
 std::vector<Command> configCommands();
 std::vector<Command> configDiffCommands();
+std::vector<Command> transponderCommands();
 std::vector<Command> logCommands();
 std::vector<Command> programCommands();
 std::vector<Command> testCommands();

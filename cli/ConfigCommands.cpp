@@ -59,18 +59,6 @@ int deliver(Context& ctx, const std::string& target, const QByteArray& bytes, co
   return ExitOk;
 }
 
-// A write cut midway can leave the new general sector beside the old transponder sector (or one
-// copy new and one old), each valid on its own: the user must know to write again.
-int writeFailure(Context& ctx, UnitLinkErrors err) {
-  if (err == ERR_WRITE_FAILED) return ctx.fail(ExitFailed, utf8(partialWriteMessage().replace(u'\n', u' ')));
-  return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
-}
-
-int encodeFailure(Context& ctx, const Database& db) {
-  if (db.lastError == ERR_WRONG_PARAMS) return ctx.fail(ExitFailed, utf8(errorMessage(ERR_WRONG_PARAMS)));
-  return ctx.fail(ExitFailed, "cannot encode the configuration");
-}
-
 int runRead(Context& ctx, const Args& args) {
   const auto out = args.value("out");
   if (out && UnitLink::checkPathExtension(*out) == UnitLink::FileKind::None)
@@ -82,10 +70,7 @@ int runRead(Context& ctx, const Args& args) {
     if (!encodeFile(db, "txt", text)) return encodeFailure(ctx, db);
     return deliver(ctx, "-", text, db);
   }
-  if (!UnitLink::getInstance().exportDbToPath(*out, db))
-    return db.lastError == ERR_WRITE_FAILED
-               ? ctx.fail(ExitFailed, "cannot write " + *out + ": " + utf8(db.failure))
-               : encodeFailure(ctx, db);
+  if (int rc = saveConfigurationFile(ctx, *out, db)) return rc;
   ctx.err << "Configuration saved in " << *out << '\n';
   return ExitOk;
 }
@@ -107,8 +92,8 @@ int runWrite(Context& ctx, const Args& args) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(*db.genProps, err)) return writeFailure(ctx, err);
-  if (!link.exportTransponders(*db.tpList)) return writeFailure(ctx, ERR_WRITE_FAILED);
+  if (!link.exportProperties(*db.genProps, err)) return unitWriteFailure(ctx, err);
+  if (!link.exportTransponders(*db.tpList)) return unitWriteFailure(ctx, ERR_WRITE_FAILED);
   ctx.err << "Configuration written to the unit. Disconnect the unit to test the changes.\n";
   return ExitOk;
 }
@@ -218,7 +203,7 @@ int runSet(Context& ctx, const Args& args) {
     return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
   setPropertyText(props, QAnyStringView(QString::fromStdString(name)), value);
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(props, err)) return writeFailure(ctx, err);
+  if (!link.exportProperties(props, err)) return unitWriteFailure(ctx, err);
   if (ctx.options.json)
     printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", maskedJson(props, *info)}});
   else

@@ -50,4 +50,23 @@ int readConfiguration(Context& ctx, const std::optional<std::string>& file, Data
   return file ? readConfigurationFile(ctx, *file, db) : readUnitConfiguration(ctx, db);
 }
 
+// A write cut midway can leave the new general sector beside the old transponder sector (or one
+// copy new and one old), each valid on its own: the user must know to write again.
+int unitWriteFailure(Context& ctx, UnitLinkErrors err) {
+  if (err == ERR_WRITE_FAILED) return ctx.fail(ExitFailed, utf8(partialWriteMessage().replace(u'\n', u' ')));
+  return ctx.fail(err == ERR_WRONG_PARAMS ? ExitUsage : ExitFailed, utf8(errorMessage(err)));
+}
+
+int encodeFailure(Context& ctx, const Database& db) {
+  if (db.lastError == ERR_WRONG_PARAMS) return ctx.fail(ExitFailed, utf8(errorMessage(ERR_WRONG_PARAMS)));
+  return ctx.fail(ExitFailed, "cannot encode the configuration");
+}
+
+int saveConfigurationFile(Context& ctx, const std::string& path, Database& db) {
+  if (UnitLink::getInstance().exportDbToPath(path, db)) return ExitOk;
+  return db.lastError == ERR_WRITE_FAILED
+             ? ctx.fail(ExitFailed, "cannot write " + path + ": " + utf8(db.failure))
+             : encodeFailure(ctx, db);
+}
+
 }  // namespace unitctl

@@ -1,4 +1,5 @@
-// Where a configuration comes from: the unit (copy 1 of both sectors) or a .bin / .txt file.
+// Where a configuration comes from and goes to: the unit (copy 1 of both sectors read, both
+// copies written) or a .bin / .txt file.
 #pragma once
 
 #include <optional>
@@ -14,5 +15,13 @@ int readUnitConfiguration(Context& ctx, vestrano::Database& db);
 int readConfigurationFile(Context& ctx, const std::string& path, vestrano::Database& db);
 // --from FILE when given, else the unit.
 int readConfiguration(Context& ctx, const std::optional<std::string>& file, vestrano::Database& db);
+
+// The exit code after saying why a write to the unit failed; a write cut midway says that the
+// unit may hold part of the new configuration.
+int unitWriteFailure(Context& ctx, vestrano::UnitLinkErrors err);
+// The exit code after saying why the models could not be encoded.
+int encodeFailure(Context& ctx, const vestrano::Database& db);
+// ExitOk when `path` (.bin or .txt) now holds the configuration, replaced atomically.
+int saveConfigurationFile(Context& ctx, const std::string& path, vestrano::Database& db);
 
 }  // namespace unitctl
