@@ -311,7 +311,7 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     expectFitsEightyColumns(help.out, name);
     ++commands;
   }
-  EXPECT_EQ(commands, 29);
+  EXPECT_EQ(commands, 32);
 }
 
 // The manual page and the completions come from the same command table as the help.
