@@ -2,6 +2,7 @@
 // (its conversions, ranges and refusals), in the unit or in a configuration file.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -22,16 +23,14 @@ namespace {
 
 using Column = TranspondersModel::Column;
 
-// A column's name on the command line: the model's name in lower case, words split by '_'
-// (symbolRate: symbol_rate).
+// A column's name on the command line and in JSON, after its caption in the grid: the model's
+// own names would make "frequency" the L-band frequency, a trap for whoever types a transponder's.
 std::string fieldName(int column) {
-  const QString name = TranspondersModel::columnName(column);
-  std::string field;
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    if (i > 0 && name[i].isUpper() && name[i - 1].isLower()) field += '_';
-    field += char(name[i].toLower().toLatin1());
-  }
-  return field;
+  static constexpr const char* kNames[] = {"name",        "frequency", "lband",   "polarization",
+                                           "symbol_rate", "standard",  "voltage", "lnb_type",
+                                           "satellite",   "userband",  "min_mer", "min_level"};
+  static_assert(std::size(kNames) == TranspondersModel::COLUMN_COUNT);
+  return column >= 0 && column < TranspondersModel::COLUMN_COUNT ? kNames[column] : std::string();
 }
 
 // The grid's caption on one line ("Transponder frequency").
@@ -253,8 +252,7 @@ std::vector<Command> transponderCommands() {
        "spaces, '_' and '-' alike). The pairs are taken in the order given, as cells\n"
        "typed one after the other (the LNB type before its user band). A value the\n"
        "grid refuses stops the command with exit code 2 and nothing written.\n\n" +
-           fieldList() + "\n" + kWhere +
-           "Example: unitctl tp set 9 nick_name=NEWS transponder=11953 frequency=1353\n",
+           fieldList() + "\n" + kWhere + "Example: unitctl tp set 9 name=NEWS frequency=11953 lband=1353\n",
        {{"file", true}},
        2,
        64,

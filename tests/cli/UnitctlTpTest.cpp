@@ -33,15 +33,15 @@ TEST_F(TpTest, ListGivesEveryRowWithTheFieldNamesOfSet) {
   ASSERT_EQ(rows.size(), 32);
   for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].toObject()["number"].toInt(), i + 1);
   const QJsonObject news = rows[0].toObject();
-  EXPECT_EQ(news["nick_name"].toString(), "NEWS");
-  EXPECT_EQ(news["transponder"].toInt(), 11953);
-  EXPECT_EQ(news["frequency"].toInt(), 1353);
+  EXPECT_EQ(news["name"].toString(), "NEWS");
+  EXPECT_EQ(news["frequency"].toInt(), 11953);
+  EXPECT_EQ(news["lband"].toInt(), 1353);
   EXPECT_EQ(news["polarization"].toString(), "HORIZONTAL");
   EXPECT_EQ(news["symbol_rate"].toInt(), 27500);
   EXPECT_EQ(news["standard"].toString(), "DVB_S1");
   EXPECT_TRUE(news["voltage"].toBool());
-  EXPECT_EQ(news["diseq_type"].toString(), "NoDsq");
-  EXPECT_EQ(news["sat_pos"].toString(), "SAT_A");
+  EXPECT_EQ(news["lnb_type"].toString(), "NoDsq");
+  EXPECT_EQ(news["satellite"].toString(), "SAT_A");
   EXPECT_FALSE(news.contains("userband")) << "no user band without a single-cable LNB";
   EXPECT_EQ(news["min_mer"].toDouble(), 6.0);
   EXPECT_EQ(news["min_level"].toDouble(), 40.0);
@@ -65,7 +65,7 @@ TEST_F(TpTest, ListGivesEveryRowWithTheFieldNamesOfSet) {
 // other rows stay as they were.
 TEST_F(TpTest, SetAndClearOnTheUnit) {
   const QJsonArray before = list();
-  const Result set = sim({"tp", "set", "9", "Name=TEST", "Transponder frequency=11953", "FREQUENCY=1400",
+  const Result set = sim({"tp", "set", "9", "Name=TEST", "Transponder frequency=11953", "LBAND=1400",
                           "polarization=horizontal", "symbol_rate=27500", "standard=dvb_s2", "voltage=on",
                           "LNB Type=Unicable_I", "userband=3", "min_mer=7.5", "min-level=40.5"});
   ASSERT_EQ(set.exitCode, 0) << set.err;
@@ -74,13 +74,13 @@ TEST_F(TpTest, SetAndClearOnTheUnit) {
 
   const QJsonArray after = list();
   const QJsonObject nine = after[8].toObject();
-  EXPECT_EQ(nine["nick_name"].toString(), "TEST");
-  EXPECT_EQ(nine["transponder"].toInt(), 11953);
-  EXPECT_EQ(nine["frequency"].toInt(), 1400);
+  EXPECT_EQ(nine["name"].toString(), "TEST");
+  EXPECT_EQ(nine["frequency"].toInt(), 11953);
+  EXPECT_EQ(nine["lband"].toInt(), 1400);
   EXPECT_EQ(nine["polarization"].toString(), "HORIZONTAL");
   EXPECT_EQ(nine["standard"].toString(), "DVB_S2");
   EXPECT_TRUE(nine["voltage"].toBool());
-  EXPECT_EQ(nine["diseq_type"].toString(), "Unicable_I");
+  EXPECT_EQ(nine["lnb_type"].toString(), "Unicable_I");
   EXPECT_EQ(nine["userband"].toInt(), 3);
   EXPECT_EQ(nine["min_mer"].toDouble(), 7.5);
   EXPECT_EQ(nine["min_level"].toDouble(), 40.5);
@@ -108,19 +108,19 @@ TEST_P(TpFileTest, SetAndClearOnAFile) {
   ASSERT_EQ(sim({"config", "read", "--out", site}).exitCode, 0);
   const std::string unitBefore = readFile(stateFile());
 
-  const Result set = run({"tp", "set", "2", "nick_name=ABC", "symbol_rate=30000", "--file", site});
+  const Result set = run({"tp", "set", "2", "name=ABC", "symbol_rate=30000", "--file", site});
   ASSERT_EQ(set.exitCode, 0) << set.err;
   EXPECT_NE(set.err.find("Transponder 2 saved in " + site), std::string::npos) << set.err;
   QJsonObject two = row(2, site);
-  EXPECT_EQ(two["nick_name"].toString(), "ABC");
+  EXPECT_EQ(two["name"].toString(), "ABC");
   EXPECT_EQ(two["symbol_rate"].toInt(), 30000);
-  EXPECT_EQ(two["transponder"].toInt(), 10817);
+  EXPECT_EQ(two["frequency"].toInt(), 10817);
 
   ASSERT_EQ(run({"tp", "clear", "1", "--file", site}).exitCode, 0);
   const QJsonArray rows = list(site);
   EXPECT_FALSE(rows[0].toObject()["in_use"].toBool());
-  EXPECT_EQ(rows[0].toObject()["transponder"].toInt(), 0);
-  EXPECT_EQ(rows[1].toObject()["nick_name"].toString(), "ABC");
+  EXPECT_EQ(rows[0].toObject()["frequency"].toInt(), 0);
+  EXPECT_EQ(rows[1].toObject()["name"].toString(), "ABC");
   // The general parameters travel with the file, and the unit was not touched.
   EXPECT_EQ(run({"config", "get", "interval", "--from", site}).out, "60\n");
   EXPECT_EQ(readFile(stateFile()), unitBefore);
@@ -137,14 +137,13 @@ TEST_F(TpTest, RefusedValuesWriteNothing) {
     const char* says;
   } cases[] = {
       {{"2", "min_mer=30"}, "transponder 2, min_mer: \"30\" was not taken; enter a number from 0 to 25.5"},
-      {{"2", "nick_name=LONGER"}, "nick_name: \"LONGER\" was not taken; enter at most 4 characters"},
+      {{"2", "name=LONGER"}, "name: \"LONGER\" was not taken; enter at most 4 characters"},
       {{"2", "polarization=LEFT"}, "enter one of VERTICAL, HORIZONTAL"},
       {{"2", "voltage=maybe"}, "enter on or off"},
       {{"2", "symbol_rate=70000"}, "a whole number from 0 to 65535"},
       {{"2", "userband=3"}, "userband: only a Unicable_I or Unicable_II transponder has a user band"},
-      {{"8", "transponder=13000"},
-       "Unicable_II: the intermediate frequency 2400 MHz is outside 100..2147 MHz"},
-      {{"2", "nick_name=OK", "transponder=11000", "min_level=200"}, "min_level: \"200\" was not taken"},
+      {{"8", "frequency=13000"}, "Unicable_II: the intermediate frequency 2400 MHz is outside 100..2147 MHz"},
+      {{"2", "name=OK", "frequency=11000", "min_level=200"}, "min_level: \"200\" was not taken"},
   };
   ASSERT_EQ(sim({"config", "read", "--out", file("site.bin")}).exitCode, 0);
   const std::string unit = readFile(stateFile());
