@@ -145,6 +145,34 @@ std::string spaced(const std::set<std::string>& words) {
   return text;
 }
 
+// One arm of a completion script's case: the command words typed so far (a group alone matches
+// exactly, a command also with its arguments after it) and the words that may come next.
+struct CompletionCase {
+  std::string key;
+  std::string words;
+  bool withArguments;
+};
+
+// Longest key first, so that "log clear ..." is not taken for "log ...".
+std::vector<CompletionCase> completionCases(const CompletionTable& t) {
+  std::set<std::string> unique;
+  for (const auto& [key, _] : t.options) unique.insert(key);
+  for (const auto& [key, _] : t.next) unique.insert(key);
+  std::vector<std::string> keys(unique.begin(), unique.end());
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  std::vector<CompletionCase> cases;
+  for (const auto& key : keys) {
+    std::string words;
+    if (auto n = t.next.find(key); n != t.next.end()) words = spaced(n->second);
+    const auto o = t.options.find(key);
+    if (o != t.options.end())
+      for (const auto& option : o->second) words += (words.empty() ? "" : " ") + option;
+    cases.push_back({key, words, o != t.options.end() && !key.empty()});
+  }
+  return cases;
+}
+
 void printBash(std::ostream& out, const CompletionTable& t) {
   out << "# bash completion for unitctl (generated from its command table)\n"
          "_unitctl() {\n"
@@ -154,21 +182,9 @@ void printBash(std::ostream& out, const CompletionTable& t) {
          "  done\n"
          "  local line=\"${words[*]}\" candidates=\"\"\n"
          "  case \"$line\" in\n";
-  // Longest command first, so that "log clear ..." is not taken for "log ...".
-  std::vector<std::string> keys;
-  for (const auto& [key, _] : t.options) keys.push_back(key);
-  for (const auto& [key, _] : t.next) keys.push_back(key);
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  for (const auto& key : keys) {
-    std::string words;
-    if (auto n = t.next.find(key); n != t.next.end()) words = spaced(n->second);
-    if (auto o = t.options.find(key); o != t.options.end())
-      for (const auto& option : o->second) words += (words.empty() ? "" : " ") + option;
-    const bool exact = t.options.find(key) == t.options.end();  // a group alone
-    out << "    \"" << key << "\"" << (exact || key.empty() ? "" : "|\"" + key + " \"*") << ") candidates=\""
-        << words << "\" ;;\n";
-  }
+  for (const CompletionCase& c : completionCases(t))
+    out << "    \"" << c.key << "\"" << (c.withArguments ? "|\"" + c.key + " \"*" : "") << ") candidates=\""
+        << c.words << "\" ;;\n";
   out << "  esac\n"
          "  COMPREPLY=($(compgen -W \"$candidates "
       << globalOptionWords()
@@ -184,20 +200,9 @@ void printZsh(std::ostream& out, const CompletionTable& t) {
          "local w\n"
          "for w in ${words[2,CURRENT-1]}; do [[ $w == -* ]] || typed+=($w); done\n"
          "case \"${typed[*]}\" in\n";
-  std::vector<std::string> keys;
-  for (const auto& [key, _] : t.options) keys.push_back(key);
-  for (const auto& [key, _] : t.next) keys.push_back(key);
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  for (const auto& key : keys) {
-    std::string words;
-    if (auto n = t.next.find(key); n != t.next.end()) words = spaced(n->second);
-    if (auto o = t.options.find(key); o != t.options.end())
-      for (const auto& option : o->second) words += (words.empty() ? "" : " ") + option;
-    const bool exact = t.options.find(key) == t.options.end();
-    out << "  \"" << key << "\"" << (exact || key.empty() ? "" : "|\"" + key + " \"*") << ") candidates=("
-        << words << ") ;;\n";
-  }
+  for (const CompletionCase& c : completionCases(t))
+    out << "  \"" << c.key << "\"" << (c.withArguments ? "|\"" + c.key + " \"*" : "") << ") candidates=("
+        << c.words << ") ;;\n";
   out << "esac\n"
          "candidates+=("
       << globalOptionWords()
