@@ -91,4 +91,11 @@ inline void writeFile(const std::string& path, const uint8_t* data, std::size_t 
   FUZZ_CHECK(close(fd) == 0);
 }
 
+// The library's modem-traffic callback: every byte it is given must be readable.
+inline void touchTraffic(bool, const char* data, int length) {
+  FUZZ_CHECK(length >= 0);
+  volatile char sink = 0;
+  for (int i = 0; i < length; ++i) sink = static_cast<char>(sink ^ data[i]);
+}
+
 }  // namespace fuzz

@@ -24,13 +24,6 @@ Harness& harness() {
   return h;
 }
 
-// Every byte the modem callback is given must be readable.
-void touchTraffic(bool, const char* data, int length) {
-  FUZZ_CHECK(length >= 0);
-  volatile char sink = 0;
-  for (int i = 0; i < length; ++i) sink = static_cast<char>(sink ^ data[i]);
-}
-
 void queryCalls(CUnitLink& link) {
   UnitDescription description;
   if (link.describeUnit(description)) FUZZ_CHECK(description.regions.size() <= 6);  // one per region record
@@ -89,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Harness& h = harness();
   unitlink::setHidBackend(std::make_shared<fuzz::FuzzedBackend>(h.unit));
   unitlink::setClock(h.clock);
-  CUnitLink::getInstance().setModemCallback(touchTraffic);
+  CUnitLink::getInstance().setModemCallback(fuzz::touchTraffic);
   return 0;
 }
 

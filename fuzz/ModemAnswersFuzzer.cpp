@@ -58,12 +58,6 @@ Harness& harness() {
   return h;
 }
 
-void touchTraffic(bool, const char* data, int length) {
-  FUZZ_CHECK(length >= 0);
-  volatile char sink = 0;
-  for (int i = 0; i < length; ++i) sink = static_cast<char>(sink ^ data[i]);
-}
-
 bool startsWithBlank(const std::string& text) {
   return !text.empty() && std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos;
 }
@@ -78,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unitlink::setHidBackend(std::make_shared<sim::SimBackend>(h.unit));
   unitlink::setClock(h.unit->sharedClock());
   CUnitLink& link = CUnitLink::getInstance();
-  link.setModemCallback(touchTraffic);
+  link.setModemCallback(fuzz::touchTraffic);
   link.setProgressCallback([](int value) { harness().lastProgress = value; });
   FUZZ_CHECK(link.connect(false));
   return 0;
