@@ -68,8 +68,10 @@ std::shared_ptr<sim::SimUnit> makeTestUnit() {
   const QByteArray tps = vestrano::UnitLink::encodeTransponders(list);
   {
     std::lock_guard lock(unit->mutex());
-    unit->flash().program(0xE000, reinterpret_cast<const unsigned char*>(general.constData()), uint32_t(general.size()));
-    unit->flash().program(0xE400, reinterpret_cast<const unsigned char*>(tps.constData()), uint32_t(tps.size()));
+    unit->flash().program(0xE000, reinterpret_cast<const unsigned char*>(general.constData()),
+                          uint32_t(general.size()));
+    unit->flash().program(0xE400, reinterpret_cast<const unsigned char*>(tps.constData()),
+                          uint32_t(tps.size()));
   }
   using sim::LogEvent;
   sim::LogRingBuilder ring;
@@ -82,11 +84,36 @@ std::shared_ptr<sim::SimUnit> makeTestUnit() {
   return unit;
 }
 
-std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompts, const QString& settingsDir) {
+std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompts,
+                                         const QString& settingsDir) {
   MainFormOptions options;
   options.prompts = std::move(prompts);
-  options.settings =
-      std::make_unique<vestrano::MyUserSettings>(settingsDir, QStringLiteral("1.0.0"), std::make_unique<MemorySecrets>());
+  options.settings = std::make_unique<vestrano::MyUserSettings>(settingsDir, QStringLiteral("1.0.0"),
+                                                                std::make_unique<MemorySecrets>());
   options.arrivalDelayMs = 10;
   return std::make_unique<MainFormImpl>(std::move(options));
+}
+
+QPalette darkPalette() {
+  QPalette p;
+  const QColor window(45, 47, 51), base(30, 31, 34), text(225, 225, 225), disabled(130, 130, 130);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Light, QColor(70, 72, 76));
+  p.setColor(QPalette::Midlight, QColor(60, 62, 66));
+  p.setColor(QPalette::Mid, QColor(80, 82, 86));
+  p.setColor(QPalette::Dark, QColor(20, 20, 22));
+  p.setColor(QPalette::PlaceholderText, disabled);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, disabled);
+  return p;
 }

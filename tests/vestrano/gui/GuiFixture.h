@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPalette>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <functional>
@@ -70,3 +71,6 @@ std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompt
                                          const QString& settingsDir);
 // Bytes of the unit's flash.
 QByteArray flashBytes(sim::SimUnit& unit, uint32_t address, uint32_t length);
+
+// A dark palette for the screenshots in a dark style (with the Fusion style).
+QPalette darkPalette();

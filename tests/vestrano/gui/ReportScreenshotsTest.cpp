@@ -19,30 +19,6 @@
 
 namespace {
 
-QPalette darkPalette() {
-  QPalette p;
-  const QColor window(45, 47, 51), base(30, 31, 34), text(225, 225, 225), disabled(130, 130, 130);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, base);
-  p.setColor(QPalette::AlternateBase, window);
-  p.setColor(QPalette::ToolTipBase, base);
-  p.setColor(QPalette::ToolTipText, text);
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
-  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  p.setColor(QPalette::HighlightedText, Qt::white);
-  p.setColor(QPalette::Light, QColor(70, 72, 76));
-  p.setColor(QPalette::Midlight, QColor(60, 62, 66));
-  p.setColor(QPalette::Mid, QColor(80, 82, 86));
-  p.setColor(QPalette::Dark, QColor(20, 20, 22));
-  p.setColor(QPalette::PlaceholderText, disabled);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, disabled);
-  return p;
-}
-
 void loadDemoConfiguration(sim::SimUnit& unit) {
   const demounit::DemoConfiguration demo = demounit::demoConfiguration();
   std::lock_guard lock(unit.mutex());

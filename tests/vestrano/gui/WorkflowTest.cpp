@@ -101,20 +101,6 @@ double shareOf(const QImage& image, const QRect& logical, const QColor& color) {
   return total ? double(hits) / total : 0.0;
 }
 
-QPalette darkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(45, 45, 48));
-  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  p.setColor(QPalette::Base, QColor(30, 30, 32));
-  p.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
-  p.setColor(QPalette::Text, QColor(230, 230, 230));
-  p.setColor(QPalette::Button, QColor(53, 53, 56));
-  p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  p.setColor(QPalette::Midlight, QColor(70, 70, 74));
-  p.setColor(QPalette::Highlight, QColor(38, 110, 200));
-  p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-  return p;
-}
 
 }  // namespace
 
