@@ -15,7 +15,7 @@
 #include "Secrets.h"
 #include "Session.h"
 #include "unitlink/codecs/AtomicFile.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

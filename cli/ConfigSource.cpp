@@ -4,8 +4,8 @@
 
 #include "Output.h"
 #include "Session.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/UnitLink.h"
+#include "models/ConfigImage.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

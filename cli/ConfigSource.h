@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Context.h"
-#include "vestrano/core/Database.h"
+#include "service/Database.h"
 
 namespace unitctl {
 

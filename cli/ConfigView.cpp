@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "vestrano/config/TransponderEnums.h"
+#include "models/TransponderEnums.h"
 
 namespace unitctl {
 

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "Output.h"
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/PropertyTable.h"
-#include "vestrano/config/Transponder.h"
+#include "models/GenericProperties.h"
+#include "models/PropertyTable.h"
+#include "models/Transponder.h"
 
 namespace unitctl {
 

@@ -7,7 +7,7 @@
 #include "Session.h"
 #include "UnitText.h"
 #include "demo/DemoUnit.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

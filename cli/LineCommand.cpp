@@ -20,9 +20,9 @@
 #include "Session.h"
 #include "StationJobs.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/Database.h"
-#include "vestrano/core/StationChecks.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/Database.h"
+#include "service/StationChecks.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -12,10 +12,10 @@
 #include "Output.h"
 #include "ProgressBar.h"
 #include "Session.h"
-#include "vestrano/core/Callbacks.h"
-#include "vestrano/core/UnitLink.h"
-#include "vestrano/core/log/LogDecoder.h"
-#include "vestrano/core/log/LogFormat.h"
+#include "service/Callbacks.h"
+#include "service/UnitLink.h"
+#include "service/log/LogDecoder.h"
+#include "service/log/LogFormat.h"
 
 namespace unitctl {
 

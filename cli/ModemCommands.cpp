@@ -9,7 +9,7 @@
 #include "ProgressBar.h"
 #include "Session.h"
 #include "SimAccess.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

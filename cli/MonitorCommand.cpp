@@ -17,7 +17,7 @@
 #include "Session.h"
 #include "TransponderArgs.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

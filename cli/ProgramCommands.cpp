@@ -6,8 +6,8 @@
 #include "Output.h"
 #include "ProgressBar.h"
 #include "Session.h"
-#include "vestrano/core/Callbacks.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/Callbacks.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

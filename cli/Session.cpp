@@ -6,8 +6,8 @@
 #include "UnitArrival.h"
 #include "demo/DemoUnit.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/UnitLink.h"
-#include "vestrano/core/UnitPresence.h"
+#include "service/UnitLink.h"
+#include "service/UnitPresence.h"
 
 namespace unitctl {
 

@@ -3,7 +3,7 @@
 #include "Secrets.h"
 #include "Session.h"
 #include "UnitText.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -8,8 +8,8 @@
 #include "Session.h"
 #include "SimAccess.h"
 #include "UnitText.h"
-#include "vestrano/core/TextConv.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/TextConv.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -1,7 +1,7 @@
 #include "StationJobs.h"
 
-#include "vestrano/core/StationChecks.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/StationChecks.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -13,10 +13,10 @@
 #include "Session.h"
 #include "StationJobs.h"
 #include "TransponderArgs.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/config/TransponderEnums.h"
-#include "vestrano/core/StationChecks.h"
-#include "vestrano/core/UnitLink.h"
+#include "models/ConfigImage.h"
+#include "models/TransponderEnums.h"
+#include "service/StationChecks.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

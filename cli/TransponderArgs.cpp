@@ -5,8 +5,8 @@
 #include "ConfigSource.h"
 #include "ConfigView.h"
 #include "Session.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/config/TransponderEnums.h"
+#include "models/ConfigImage.h"
+#include "models/TransponderEnums.h"
 
 namespace unitctl {
 

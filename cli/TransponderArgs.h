@@ -4,7 +4,7 @@
 
 #include "ArgParser.h"
 #include "Context.h"
-#include "vestrano/config/Transponder.h"
+#include "models/Transponder.h"
 
 namespace unitctl {
 

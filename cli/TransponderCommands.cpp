@@ -11,9 +11,9 @@
 #include "ConfigView.h"
 #include "Output.h"
 #include "Session.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/config/TranspondersModel.h"
-#include "vestrano/core/UnitLink.h"
+#include "models/ConfigImage.h"
+#include "models/TranspondersModel.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -6,8 +6,8 @@
 #include <clocale>
 #include <functional>
 
-#include "vestrano/core/DeviceWatcher.h"
-#include "vestrano/core/UnitPresence.h"
+#include "service/DeviceWatcher.h"
+#include "service/UnitPresence.h"
 
 namespace unitctl {
 

@@ -6,7 +6,7 @@
 #include "Output.h"
 #include "Session.h"
 #include "UnitText.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Output.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace unitctl {
 

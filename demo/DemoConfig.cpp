@@ -7,9 +7,9 @@
 #include <span>
 
 #include "demo/DemoUnit.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/Transponder.h"
+#include "models/ConfigImage.h"
+#include "models/GenericProperties.h"
+#include "models/Transponder.h"
 
 namespace demounit {
 

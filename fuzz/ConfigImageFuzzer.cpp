@@ -13,9 +13,9 @@
 #include "CUnitLink.h"
 #include "FuzzSupport.h"
 #include "unitlink/Platform.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/Database.h"
-#include "vestrano/core/UnitLink.h"
+#include "models/ConfigImage.h"
+#include "service/Database.h"
+#include "service/UnitLink.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vestrano/core/log/LogFuzz.h"
+#include "service/log/LogFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   return vestrano::eventlog::fuzzLogDecoder(data, size);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/log/LogRingBuilder.h"
-#include "vestrano/core/log/LogDecoder.h"
+#include "service/log/LogDecoder.h"
 #include "vestrano/signal/SignalHistoryView.h"
 
 using sim::LogEvent;

@@ -26,7 +26,7 @@
 #include "demo/PacedClock.h"
 #include "sim/log/LogRingBuilder.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/SecretStore.h"
+#include "service/SecretStore.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-target_sources(unitsim PRIVATE
+target_sources(sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SimBootloader.cpp
 )

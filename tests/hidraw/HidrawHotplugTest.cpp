@@ -11,7 +11,7 @@
 #include "CUnitLink.h"
 #include "HidrawUnit.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/DeviceWatcher.h"
+#include "service/DeviceWatcher.h"
 
 using hidraw::HidrawNode;
 using hidraw::HidrawUnit;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "vestrano/core/AppResManager.h"
+#include "vestrano/resources/AppResManager.h"
 
 AboutDialog::AboutDialog(const QString& firmware, const QString& bootloader, QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "vestrano/core/log/LogTableModel.h"
+#include "service/log/LogTableModel.h"
 
 namespace {
 

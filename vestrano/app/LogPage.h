@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "vestrano/core/log/LogMsg.h"
+#include "service/log/LogMsg.h"
 
 class QPlainTextEdit;
 class QTableView;

@@ -34,8 +34,8 @@
 #include "reports/PowerUpView.h"
 #include "reports/ReportNoSignalView.h"
 #include "reports/ReportTpFailureView.h"
-#include "vestrano/config/MyCategoryAttribute.h"
-#include "vestrano/core/AppResManager.h"
+#include "models/MyCategoryAttribute.h"
+#include "vestrano/resources/AppResManager.h"
 #include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::GenericProperties;

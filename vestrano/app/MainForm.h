@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "UserPrompts.h"
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/Transponder.h"
-#include "vestrano/core/UnitLink.h"
-#include "vestrano/core/Worker.h"
-#include "vestrano/core/log/LogMsg.h"
+#include "models/GenericProperties.h"
+#include "models/Transponder.h"
+#include "service/UnitLink.h"
+#include "service/Worker.h"
+#include "service/log/LogMsg.h"
 
 class QAction;
 class QLabel;

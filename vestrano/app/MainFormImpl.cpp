@@ -30,8 +30,8 @@
 #include "reports/PowerUpView.h"
 #include "reports/ReportNoSignalView.h"
 #include "reports/ReportTpFailureView.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/UnitPresence.h"
+#include "models/ConfigImage.h"
+#include "service/UnitPresence.h"
 #include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::GenericProperties;

@@ -8,7 +8,7 @@
 
 #include "MainForm.h"
 #include "PinDialog.h"
-#include "vestrano/core/MyUserSettings.h"
+#include "service/MyUserSettings.h"
 
 class QAction;
 class QTabWidget;

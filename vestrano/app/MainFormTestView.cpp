@@ -8,7 +8,7 @@
 #include "SmsTestCtrl.h"
 #include "TestPage.h"
 #include "TuneTestCtrl.h"
-#include "vestrano/core/StationChecks.h"
+#include "service/StationChecks.h"
 
 void MainFormImpl::buildTestView() {
   testTabControl = new QTabWidget(m_viewStack);

@@ -15,7 +15,7 @@
 #include "SimulatedDevice.h"
 #include "sim/SimUnit.h"
 #include "unitlink/Platform.h"
-#include "vestrano/core/DeviceWatcher.h"
+#include "service/DeviceWatcher.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 #include "ConsoleScript.h"
-#include "vestrano/core/MyUserSettings.h"
-#include "vestrano/core/Worker.h"
+#include "service/MyUserSettings.h"
+#include "service/Worker.h"
 
 namespace {
 

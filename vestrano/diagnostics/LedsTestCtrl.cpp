@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "vestrano/core/AppResManager.h"
-#include "vestrano/core/StationChecks.h"
+#include "vestrano/resources/AppResManager.h"
+#include "service/StationChecks.h"
 
 namespace {
 

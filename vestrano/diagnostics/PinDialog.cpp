@@ -10,8 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "vestrano/core/MyUserSettings.h"
-#include "vestrano/core/Worker.h"
+#include "service/MyUserSettings.h"
+#include "service/Worker.h"
 #include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::UnitLink;

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "vestrano/core/Worker.h"
+#include "service/Worker.h"
 
 namespace {
 

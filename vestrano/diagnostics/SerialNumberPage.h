@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "vestrano/core/Worker.h"
+#include "service/Worker.h"
 
 class QLineEdit;
 class QPushButton;

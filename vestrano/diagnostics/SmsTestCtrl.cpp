@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "vestrano/core/MyUserSettings.h"
+#include "service/MyUserSettings.h"
 
 SmsTestCtrl::SmsTestCtrl(vestrano::MyUserSettings* settings, QWidget* parent)
     : TestStatusCtrl(QStringLiteral("SMS test"), {}, parent), m_settings(settings) {

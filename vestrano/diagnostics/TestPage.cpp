@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "vestrano/core/AppResManager.h"
+#include "vestrano/resources/AppResManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "vestrano/core/AppResManager.h"
+#include "vestrano/resources/AppResManager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "vestrano/core/UnitLink.h"
-#include "vestrano/core/Worker.h"
+#include "service/UnitLink.h"
+#include "service/Worker.h"
 
 class QHBoxLayout;
 class QLabel;

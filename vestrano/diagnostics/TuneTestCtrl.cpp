@@ -1,6 +1,6 @@
 #include "TuneTestCtrl.h"
 
-#include "vestrano/core/StationChecks.h"
+#include "service/StationChecks.h"
 
 namespace station = vestrano::station;
 

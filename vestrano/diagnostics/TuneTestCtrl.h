@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TestStatusCtrl.h"
-#include "vestrano/config/Transponder.h"
+#include "models/Transponder.h"
 
 class TuneTestCtrl : public TestStatusCtrl {
   Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vestrano/config/PropertyTable.h"
+#include "models/PropertyTable.h"
 
 using vestrano::PropertyType;
 

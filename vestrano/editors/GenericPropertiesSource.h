@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "PropertyGrid.h"
-#include "vestrano/config/GenericProperties.h"
+#include "models/GenericProperties.h"
 
 class GenericPropertiesSource : public PropertyGridSource {
  public:

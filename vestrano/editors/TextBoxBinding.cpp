@@ -7,8 +7,8 @@
 
 #include "JTextBox.h"
 #include "unitlink/Platform.h"
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/TextBinding.h"
+#include "models/GenericProperties.h"
+#include "models/TextBinding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "vestrano/config/TranspondersModel.h"
+#include "models/TranspondersModel.h"
 
 void TranspondersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {

@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "TranspondersDelegate.h"
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/Transponder.h"
-#include "vestrano/config/TranspondersModel.h"
+#include "models/GenericProperties.h"
+#include "models/Transponder.h"
+#include "models/TranspondersModel.h"
 
 using vestrano::Transponder;
 

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
-#include "vestrano/config/GenericProperties.h"
-#include "vestrano/config/PropertyTable.h"
+#include "models/GenericProperties.h"
+#include "models/PropertyTable.h"
 
 namespace {
 constexpr const char* kBindingName = "vestranoValueBinding";

@@ -14,9 +14,9 @@
 #include <QValueAxis>
 
 #include "SignalPoller.h"
-#include "vestrano/config/ConfigImage.h"
-#include "vestrano/core/StationChecks.h"
-#include "vestrano/core/Worker.h"
+#include "models/ConfigImage.h"
+#include "service/StationChecks.h"
+#include "service/Worker.h"
 
 using vestrano::Transponder;
 

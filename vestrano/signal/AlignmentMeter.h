@@ -9,7 +9,7 @@
 #include <QPointF>
 #include <QWidget>
 
-#include "vestrano/config/Transponder.h"
+#include "models/Transponder.h"
 
 class QChart;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "vestrano/config/Transponder.h"
+#include "models/Transponder.h"
 
 namespace vestrano {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "vestrano/core/log/LogMsg.h"
+#include "service/log/LogMsg.h"
 
 namespace vestrano {
 

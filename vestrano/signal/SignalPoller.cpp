@@ -1,6 +1,6 @@
 #include "SignalPoller.h"
 
-#include "vestrano/core/Worker.h"
+#include "service/Worker.h"
 
 namespace vestrano {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace {
 

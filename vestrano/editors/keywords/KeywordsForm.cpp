@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "unitlink/CUnitLink.h"
-#include "vestrano/core/UnitLink.h"
+#include "service/UnitLink.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PropertyGrid.h"
-#include "vestrano/config/GenericProperties.h"
+#include "models/GenericProperties.h"
 
 class OptionsSource : public PropertyGridSource {
  public:

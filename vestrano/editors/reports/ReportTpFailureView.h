@@ -5,7 +5,7 @@
 #include <QList>
 
 #include "ReportView.h"
-#include "vestrano/config/Transponder.h"
+#include "models/Transponder.h"
 
 class JTextBox;
 class QCheckBox;

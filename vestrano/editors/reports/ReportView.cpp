@@ -8,8 +8,8 @@
 #include "JTextBox.h"
 #include "TextBoxBinding.h"
 #include "keywords/AutoCompleteList.h"
-#include "vestrano/config/StringUtils.h"
-#include "vestrano/config/TextBinding.h"
+#include "models/StringUtils.h"
+#include "models/TextBinding.h"
 
 namespace {
 constexpr int kMinutesPerDay = 24 * 60;

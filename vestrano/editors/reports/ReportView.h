@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "vestrano/config/GenericProperties.h"
+#include "models/GenericProperties.h"
 
 class JTextBox;
 class QLabel;

@@ -1,0 +1,55 @@
+#include "service/StationChecks.h"
+
+#include <QLocale>
+
+namespace vestrano::station {
+
+const std::array<SelfTest, 6>& selfTests() {
+  static const std::array<SelfTest, 6> tests{{
+      {"usb", "USB connection", TEST_USB_CONN, &UnitLink::testUSBConn},
+      {"firmwares", "Bootloader and firmware versions", TEST_FIRMWARES, &UnitLink::testFirmwares},
+      {"flash", "Flash write and read", TEST_FLASH_WRITE_READ, &UnitLink::testFlashWriteRead},
+      {"modem", "Communication with 2G/3G", TEST_MODEM_COMM, &UnitLink::testModem},
+      {"tuner", "Communication with tuner/demodulator", TEST_TUNER_COMM, &UnitLink::testTunerComm},
+      {"voltages", "Voltage levels", TEST_VOLTAGES, &UnitLink::testVoltages},
+  }};
+  return tests;
+}
+
+const std::array<LedQuestion, 3>& ledQuestions() {
+  static const std::array<LedQuestion, 3> questions{{
+      {LED_GREEN, LED_RED, "green-red-LED", "Do you see green LED above red LED ?"},
+      {LED_RED, LED_GREEN, "red-green-LED", "Do you see red LED above green LED ?"},
+      {LED_OFF, LED_OFF, "off-LED", "Do you see both LEDs off ?"},
+  }};
+  return questions;
+}
+
+std::array<Transponder, 2> referenceTransponders() {
+  return {Transponder(11953, POLARIZATION::HORIZONTAL, 27500, DVB_STD::DVB_S1),
+          Transponder(10817, POLARIZATION::VERTICAL, 22000, DVB_STD::DVB_S2)};
+}
+
+bool tuneStep(UnitLink& link, const Transponder& tp) { return link.tune(tp); }
+
+SignalReading signalStep(UnitLink& link) {
+  SignalReading reading;
+  reading.locked = link.signalLevel(&reading.levelDbm);
+  return reading;
+}
+
+TuneCheck runTuneCheck(UnitLink& link, const Transponder& tp) {
+  TuneCheck check;
+  check.tuned = tuneStep(link, tp);
+  check.signal = signalStep(link);
+  return check;
+}
+
+QString tuneCaption(const Transponder& tp) { return QStringLiteral("Tune ") + tp.tuneString(); }
+
+QString tunedCaption(const Transponder& tp, float levelDbm) {
+  return QStringLiteral("Tuned ") + tp.tuneString() + QStringLiteral(", signal ") +
+         QLocale().toString(double(levelDbm), 'g', 7) + QStringLiteral(" dbm");
+}
+
+}  // namespace vestrano::station

@@ -1,0 +1,136 @@
+// The program's one gateway to the device library: text conversions, callback binding, the
+// configuration sequences in the unit's flash, configuration files, and the SIM and LED
+// enumerations. Every operation reports failure by its result; none throws.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "unitlink/CUnitLink.h"
+#include "service/Callbacks.h"
+#include "service/Database.h"
+#include "service/Event.h"
+#include "service/UnitLinkTypes.h"
+
+namespace vestrano {
+
+// One row of the keyword list: "%" and the keyword, and its description (also the tooltip).
+struct KeyRow {
+  QString keyword;
+  QString description;
+  bool operator==(const KeyRow&) const = default;
+};
+
+class UnitLink {
+ public:
+  static UnitLink& getInstance();
+
+  // Progress of the running long operation (per mille; negative: a failure code such as
+  // kCertificateFailed) and modem traffic (rd: received from the modem).
+  Event<int> progressEvent;
+  Event<bool, QString> modemTransEvent;
+  static constexpr int kCertificateFailed = -912213;
+
+  // Connection and versions.
+  bool connect(bool initModem);
+  bool disconnect();
+  bool isConnected();
+  QString getFirmware();  // "major.minor", both decimal; stores the raw value
+  QString getBootloaderVersion();
+  uint16_t firmwareVersionRaw() const { return m_firmwareVersion; }
+  static QString versionText(uint16_t version);
+
+  // Firmware and database image.
+  bool loadFile(const QString& fileName);
+  bool loadBinaryDB(const QString& fileName);
+
+  // Configuration in the unit: copy 1 is read; both copies are written, each with its trailer.
+  bool importProperties(GenericProperties& props);
+  bool exportProperties(GenericProperties& props, UnitLinkErrors& err);
+  bool importTransponders(TransponderList& tpList);
+  bool exportTransponders(const TransponderList& tpList);
+  // The raw halves of the above, for callers that move the device work to another thread.
+  bool readSector(unsigned address, QByteArray& sector);
+  bool writeSectorPair(QByteArray sector, unsigned first, unsigned second);
+  static bool encodeProperties(GenericProperties& props, QByteArray& sector);
+  static QByteArray encodeTransponders(const TransponderList& tpList);
+
+  // Event log: read and decode (null list: decode without collecting), erase.
+  bool readLog(QList<LogMsg>* logMsgList);
+  bool clearLog();
+
+  // Configuration files (.bin of 2048 or 1024 bytes, .txt). A .txt in which no line is a known
+  // setting is refused like a .bin of the wrong length: the configuration in `db` stays. On
+  // failure db.failure says why. The ...Path forms take the name as the file system spells it
+  // (bytes passed through); the QString forms convert with toFileName.
+  enum class FileKind { None, Bin, Txt };
+  static FileKind checkExtension(const QString& fileName);
+  static FileKind checkPathExtension(const std::string& path);
+  bool importDb(const QString& fileName, Database& db);
+  bool importDbFromPath(const std::string& path, Database& db);
+  bool exportDb(const QString& fileName, Database& db);
+  bool exportDbToPath(const std::string& path, Database& db);
+  // The halves of the above, for callers that read or write the file on another thread than
+  // the one owning the models: only .txt files need the library (and wait for its lock).
+  // Failures are told in db.failure as above.
+  static bool needsLibrary(const QString& fileName) { return checkExtension(fileName) == FileKind::Txt; }
+  bool readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db);
+  static void importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db);
+  static bool encodeDb(Database& db, QByteArray& block);
+  bool writeDbFile(const QString& fileName, const QByteArray& block, Database& db);
+
+  // Keywords.
+  QString checkForUnknownKey(const QString& reportFormat);  // null: none found or not examined
+  QList<KeyRow> fillKeyList(bool tpKeys);
+  static bool isTransponderKey(int keyId);
+
+  // Serial number.
+  QString readSerialNumber();  // null on failure
+  bool writeSerialNumber(const QString& sn);
+
+  // Modem and SIM.
+  int initModem(int step);  // the worker's next modem state
+  bool resetModem();
+  SimStatus getSimStatus();
+  static QString getSimStatusString(SimStatus st);
+  bool unlockSimSetNewPin(const QString& puk, const QString& pin);
+  bool getPinChecking();
+  bool setPinChecking(const QString& pin, bool enabled);
+  bool sendATCmd(const QString& cmd);
+  bool sendATCmdWaitOK(const QString& cmd, int timeout100ms);
+  QString recvATCmd();         // null when nothing arrived
+  QString recvProcessATCmd();  // what is already waiting, null when nothing
+  bool sendSms(const QString& phoneNumber, const QString& msg);
+  bool sslStoreCertificate(const QString& fileName, CertType type);
+
+  // LEDs.
+  bool updateLeds(LedState led1, LedState led2);
+
+  // Tuning and self-tests.
+  bool tune(const Transponder& tp);
+  bool tuneRecord(tp_t record);
+  bool signalLevel(float* lvl);
+  bool makeTest(TestJob job);
+  bool testUSBConn() { return makeTest(TEST_USB_CONN); }
+  bool testFirmwares() { return makeTest(TEST_FIRMWARES); }
+  bool testFlashWriteRead() { return makeTest(TEST_FLASH_WRITE_READ); }
+  bool testModem() { return makeTest(TEST_MODEM_COMM); }
+  bool testVoltages() { return makeTest(TEST_VOLTAGES); }
+  bool testTunerComm() { return makeTest(TEST_TUNER_COMM); }
+
+  UnitLink(const UnitLink&) = delete;
+  UnitLink& operator=(const UnitLink&) = delete;
+
+ private:
+  UnitLink();
+  QString receive(int polls);
+  CUnitLink& lib() { return CUnitLink::getInstance(); }
+
+  uint16_t m_firmwareVersion = 0;
+  std::shared_ptr<const ProgressDelegate> progressDelegate;
+  std::shared_ptr<const ModemTransDelegate> modemTransDelegate;
+};
+
+}  // namespace vestrano

@@ -1,0 +1,512 @@
+// The main window as a user meets it: questions before destructive writes, saves that say why
+// they failed, edits kept while a write runs, a window that keeps handling events while the
+// device is busy (file work, About box, closing), result messages, the title and recent files,
+// geometry that fits the screen, the masked PIN, readable selections, and the transponder grid's
+// width and refused cells.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "AboutDialog.h"
+#include "GuiFixture.h"
+#include "LogPage.h"
+#include "PropertyGrid.h"
+#include "TranspondersGrid.h"
+#include "sim/SimUnit.h"
+#include "models/TranspondersModel.h"
+#include "service/log/LogTableModel.h"
+#include "vestrano/widgets/ScreenFit.h"
+
+namespace {
+
+// Holds the worker (and, through a progress callback, the library's lock) until released.
+class BusyWorker {
+ public:
+  // A worker request that waits inside the library: the log erase reports progress with the
+  // library lock held, and the first report waits here.
+  void holdLibrary(MainFormImpl& window) {
+    m_id = vestrano::UnitLink::getInstance().progressEvent.add([this](int) {
+      while (!m_released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    window.worker()->clearLog();
+  }
+  // A worker request that waits outside the library, under a label.
+  void holdWorker(MainFormImpl& window, const QString& label) {
+    vestrano::Worker::CallOptions options;
+    options.label = label;
+    window.worker()->call<bool>(
+        &window,
+        [this](vestrano::UnitLink&) {
+          while (!m_released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return true;
+        },
+        [](bool) {}, options);
+  }
+  // Lets it go after `ms` even if the window thread is stuck (the fault under test must not hang
+  // the suite).
+  void releaseLater(int ms) {
+    m_timer = std::thread([this, ms] {
+      for (int i = 0; i < ms && !m_released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      m_released = true;
+    });
+  }
+  void release() { m_released = true; }
+  bool released() const { return m_released; }
+  ~BusyWorker() {
+    m_released = true;
+    if (m_timer.joinable()) m_timer.join();
+    if (m_id) vestrano::UnitLink::getInstance().progressEvent.remove(m_id);
+  }
+
+ private:
+  std::atomic<bool> m_released{false};
+  std::thread m_timer;
+  vestrano::Event<int>::Id m_id = 0;
+};
+
+QColor pixelAt(const QImage& image, QPoint p) { return image.pixelColor(p); }
+
+// Share of pixels of `logical` in `image` that have `color` (within a small tolerance).
+double shareOf(const QImage& image, const QRect& logical, const QColor& color) {
+  const qreal dpr = image.devicePixelRatio();
+  const QRect rect(QPoint(int(logical.left() * dpr), int(logical.top() * dpr)),
+                   QPoint(int(logical.right() * dpr), int(logical.bottom() * dpr)));
+  int hits = 0;
+  int total = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = pixelAt(image, QPoint(x, y));
+      ++total;
+      if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+              std::abs(c.blue() - color.blue()) <
+          24)
+        ++hits;
+    }
+  return total ? double(hits) / total : 0.0;
+}
+
+
+}  // namespace
+
+class WorkflowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<sim::SimUnit> m_unit;
+  std::shared_ptr<ScriptedPrompts> m_prompts;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainFormImpl> m_window;
+  QString m_probedNode;
+
+  void connectWindow() {
+    m_window->onActivated();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 5000);
+  }
+  void readFromDevice() {
+    m_window->readDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+  }
+  std::unique_ptr<MainFormImpl> newWindow() {
+    MainFormOptions options;
+    options.prompts = m_prompts;
+    options.settings = std::make_unique<vestrano::MyUserSettings>(m_dir->filePath(QStringLiteral("settings")),
+                                                                  QStringLiteral("1.0.0"),
+                                                                  std::make_unique<MemorySecrets>());
+    options.arrivalDelayMs = 10;
+    options.unitNodeProbe = [this] { return m_probedNode; };
+    return std::make_unique<MainFormImpl>(std::move(options));
+  }
+  const ShownMessage& lastMessage() const { return m_prompts->shown.constLast(); }
+  void save(const QString& path) {
+    m_prompts->saveFiles.enqueue(path);
+    m_window->saveDbFileButton_Click();
+  }
+
+ private slots:
+  void initTestCase() { QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)); }
+
+  void init() {
+    m_unit = makeTestUnit();
+    m_prompts = std::make_shared<ScriptedPrompts>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_probedNode.clear();
+    m_window = newWindow();
+    m_window->show();
+  }
+
+  void cleanup() {
+    m_prompts->answers.clear();
+    m_window->close();
+    m_window.reset();
+  }
+
+  // --- data loss and destructive actions ---
+
+  void writeOfAConfigurationFromNowhereAsksFirst() {
+    connectWindow();
+    const QByteArray before = flashBytes(*m_unit, 0xE000, 1024);
+    m_window->writeDevButton_Click();  // answered with the default: No
+    QCOMPARE(lastMessage().title, QStringLiteral("Warning"));
+    QVERIFY(
+        lastMessage().text.contains(QStringLiteral("neither read from the device nor loaded from a file")));
+    QCOMPARE(lastMessage().defaultButton, QMessageBox::No);
+    QTest::qWait(200);
+    QCOMPARE(flashBytes(*m_unit, 0xE000, 1024), before);
+
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    m_window->writeDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+    QVERIFY(flashBytes(*m_unit, 0xE000, 1024) != before);
+
+    // A configuration that came from the unit is written without the question.
+    const qsizetype asked = m_prompts->shown.size();
+    m_window->writeDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), asked + 1, 5000);
+    QCOMPARE(lastMessage().icon, QMessageBox::Information);
+  }
+
+  void editsMadeWhileWritingStayMarked() {
+    connectWindow();
+    readFromDevice();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Before")));
+    m_window->writeDevButton_Click();
+    QVERIFY(m_window->isWritingDevice());
+    QVERIFY(!m_window->devOperPanel()->isEnabled());  // no second write while this one runs
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("After")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWritingDevice(), 5000);
+    QVERIFY(m_window->devOperPanel()->isEnabled());
+    QVERIFY(flashBytes(*m_unit, 0xE000, 1024).contains("Before"));
+    QVERIFY(m_window->isModified());
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("device*"));
+  }
+
+  void saveDialogAddsTheChosenFiltersExtension() {
+    const QStringList filters = nameFilters(QString::fromLatin1(MainForm::kConfigFilter));
+    QFileDialog dialog;
+    configureFileDialog(dialog, true, FileDialogState{m_dir->path(), QStringLiteral("site.txt")}, filters, 1);
+    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
+    emit dialog.filterSelected(filters[0]);
+    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("bin"));
+    QFileDialog open;
+    configureFileDialog(open, false, FileDialogState{}, filters, 0);
+    QCOMPARE(open.defaultSuffix(), QString());
+  }
+
+  void aSaveThatCannotHappenSaysWhy_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no extension") << QStringLiteral("site") << QStringLiteral("neither in .bin nor in .txt");
+    QTest::newRow("missing folder .bin") << QStringLiteral("missing/site.bin") << QString();
+    QTest::newRow("missing folder .txt") << QStringLiteral("missing/site.txt") << QString();
+  }
+  void aSaveThatCannotHappenSaysWhy() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(name);
+    save(path);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 1, 5000);
+    QCOMPARE(lastMessage().title, QStringLiteral("Error"));
+    QVERIFY2(lastMessage().text.startsWith(
+                 QStringLiteral("The configuration was not saved in\n %1\nReason: ").arg(path)),
+             qPrintable(lastMessage().text));
+    QVERIFY(lastMessage().text.size() >
+            QStringLiteral("The configuration was not saved in\n %1\nReason: ").arg(path).size());
+    if (!reason.isEmpty()) QVERIFY(lastMessage().text.contains(reason));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(m_window->configSource(), MainForm::CFG_UNKNOWN);
+  }
+
+  // --- the window never waits ---
+
+  void txtOpenAndSaveWaitBehindTheDeviceJobWithoutBlocking() {
+    connectWindow();
+    const QString path = m_dir->filePath(QStringLiteral("site.txt"));
+    m_window->genProperties()->set_city_name(QStringLiteral("Textville"));
+    save(path);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), path, 5000);
+    m_window->genProperties()->set_city_name(QStringLiteral("Other"));
+
+    BusyWorker busy;
+    busy.holdLibrary(*m_window);
+    QTest::qWait(100);  // the erase is under way and waits with the library lock held
+    busy.releaseLater(3000);
+    m_prompts->openFiles.enqueue(path);
+    m_window->readDbFileButton_Click();
+    QVERIFY2(!busy.released(), "the window waited for the device job");
+    QVERIFY(m_window->hasPendingFileWork());
+    QVERIFY(m_window->sourceBox()->text().startsWith(QStringLiteral("opening site.txt")));
+    QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+             Qt::BusyCursor);
+    busy.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), path, 5000);
+    QCOMPARE(m_window->genProperties()->city_name(), QStringLiteral("Textville"));
+    QVERIFY(!m_window->hasPendingFileWork());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("site.txt")));
+
+    // "Save" behind another job: the mark goes once the file is written, not before.
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("5555")));
+    BusyWorker again;
+    again.holdWorker(*m_window, QStringLiteral("Update firmware"));
+    again.releaseLater(3000);
+    m_window->saveToolStripMenuItem_Click();
+    QVERIFY(!again.released());
+    QVERIFY(m_window->isModified());
+    again.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isModified(), 5000);
+    QCOMPARE(m_window->sourceBox()->text(), path);
+  }
+
+  void aFullLogIsShownThroughAModel() {
+    QList<vestrano::LogMsg> ring;
+    for (int i = 0; i < 48 * 510; ++i) {
+      vestrano::LogMsg msg(0x20);
+      msg.TimeOffset = i % 4096;
+      ring.append(msg);
+    }
+    m_window->OnLog(ring);
+    QTableView* view = m_window->logPage()->logListView();
+    QCOMPARE(view->model()->rowCount(), 48 * 510);
+    QCOMPARE(view->model()->index(48 * 510 - 1, 0).data().toString(), QStringLiteral("SIGNAL_LOSS"));
+    QCOMPARE(view->model()->index(5, 2).data().toString(), QStringLiteral("5"));
+    m_window->logPage()->selectRow(7);
+    m_window->OnLog({});
+    QCOMPARE(view->model()->rowCount(), 0);
+  }
+
+  void aboutBoxOpensAtOnceDuringADeviceJob() {
+    connectWindow();
+    BusyWorker busy;
+    busy.holdWorker(*m_window, QStringLiteral("Update firmware"));
+    busy.releaseLater(3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->worker()->runningJob(), QStringLiteral("Update firmware"), 5000);
+    QStringList labels;
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      if (auto* about = qobject_cast<AboutDialog*>(dialog))
+        labels = {about->fwLabel->text(), about->bootLabel->text()};
+    };
+    m_window->aboutToolStripMenuItem_Click();
+    QVERIFY2(!busy.released(), "the About box waited for the device job");
+    QCOMPARE(labels, (QStringList{"Firmware version: 2.7", "Bootloader version: 1.4"}));
+  }
+
+  void closingDuringAJobSaysSoAndEndsWhenItEnds_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("stop after the current step") << QMessageBox::Yes;
+    QTest::newRow("wait for every job") << QMessageBox::No;
+  }
+  void closingDuringAJobSaysSoAndEndsWhenItEnds() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    connectWindow();
+    BusyWorker busy;
+    busy.holdWorker(*m_window, QStringLiteral("Update firmware"));
+    busy.releaseLater(3000);
+    bool queuedRan = false;
+    m_window->worker()->call<bool>(
+        m_window.get(), [](vestrano::UnitLink&) { return true; }, [&](bool) { queuedRan = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->worker()->runningJob(), QStringLiteral("Update firmware"), 5000);
+    m_prompts->answers.enqueue(answer);
+    m_window->close();
+    QVERIFY2(!busy.released(), "closing waited for the device job");
+    QCOMPARE(lastMessage().title, QStringLiteral("Warning"));
+    QVERIFY(lastMessage().text.contains(QStringLiteral("Update firmware")));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->isClosingBehindJob());
+    QVERIFY(
+        m_window->statusLabel()->text().contains(QStringLiteral("Closing: waiting for \"Update firmware\"")));
+    busy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 5000);
+    QCOMPARE(queuedRan, answer == QMessageBox::No);
+  }
+
+  // --- feedback ---
+
+  void firmwareAndDatabaseUpdatesEndWithAResult() {
+    connectWindow();
+    m_prompts->openFiles.enqueue(m_dir->filePath(QStringLiteral("missing.hex")));
+    m_window->updateFirmwareButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 1, 5000);
+    QCOMPARE(lastMessage().title, QStringLiteral("Error"));
+    QVERIFY(lastMessage().text.startsWith(QStringLiteral("The firmware update from")));
+
+    const QString image = m_dir->filePath(QStringLiteral("image.bin"));
+    save(image);
+    m_prompts->openFiles.enqueue(image);
+    m_window->uploadDbButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 2, 5000);
+    QCOMPARE(lastMessage().title, QStringLiteral("Vestrano"));
+    QCOMPARE(lastMessage().text, QStringLiteral("The database image image.bin was written into the device."));
+    QVERIFY(m_window->uploadDbButton()->isEnabled());
+  }
+
+  void connectWithoutAUnitSaysWhy_data() {
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QString() << QStringLiteral("No unit found");
+    QTest::newRow("no access") << QStringLiteral("/dev/hidraw3") << QStringLiteral("70-vestrano.rules");
+  }
+  void connectWithoutAUnitSaysWhy() {
+    QFETCH(QString, node);
+    QFETCH(QString, expected);
+    {
+      std::lock_guard lock(m_unit->mutex());
+      m_unit->setPlugged(false);
+    }
+    m_probedNode = node;
+    QTest::qWait(100);
+    QVERIFY(!m_window->isConnectedView());
+    m_window->connectButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 1, 5000);
+    QVERIFY2(lastMessage().text.contains(expected), qPrintable(lastMessage().text));
+    if (!node.isEmpty()) QVERIFY(lastMessage().text.contains(node));
+    QCOMPARE(m_window->connectButton()->text(), QStringLiteral("connect"));
+  }
+
+  void aRefusedTransponderCellSaysWhy() {
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kTranspondersTabIndex);
+    QAbstractItemModel* model = m_window->transpondersGrid()->model();
+    QVERIFY(!model->setData(model->index(2, TranspondersModel::MINMER_INDEX), QStringLiteral("30"),
+                            Qt::EditRole));
+    QCOMPARE(
+        m_window->statusBar()->currentMessage(),
+        QStringLiteral("Transponder 3, min MER [dB]: \"30\" was not taken; enter a number from 0 to 25.5."));
+    QVERIFY(!model->setData(model->index(0, TranspondersModel::NICKNAME_INDEX), QStringLiteral("LONGER"),
+                            Qt::EditRole));
+    QVERIFY(m_window->statusBar()->currentMessage().endsWith(QStringLiteral("enter at most 4 characters.")));
+  }
+
+  void titleShowsTheSourceAndRecentFilesAreKept() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("unknown[*] - Vestrano"));
+    const QString first = m_dir->filePath(QStringLiteral("first.bin"));
+    const QString second = m_dir->filePath(QStringLiteral("second.bin"));
+    save(first);
+    save(second);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("second.bin[*] - Vestrano"));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("1234")));
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(m_window->recentFiles(), (QStringList{second, first}));
+    QCOMPARE(m_window->recentFilesMenu()->actions().size(), 2);
+
+    m_prompts->answers.enqueue(QMessageBox::No);  // the unsaved-changes question
+    m_window->close();
+    m_window = newWindow();
+    QCOMPARE(m_window->recentFiles(), (QStringList{second, first}));
+    m_window->recentFilesMenu()->actions().at(1)->trigger();
+    QCOMPARE(m_window->configFile(), first);
+    QCOMPARE(m_window->recentFiles().constFirst(), first);
+
+    QFile::remove(second);
+    m_window->openRecentFile(second);
+    QCOMPARE(lastMessage().title, QStringLiteral("Error"));
+    QCOMPARE(m_window->recentFiles(), QStringList{first});
+  }
+
+  void aRestoredWindowFitsTheScreen() {
+    m_window->close();
+    {
+      // As saved at scale 1.0 on a larger screen.
+      vestrano::MyUserSettings saved(m_dir->filePath(QStringLiteral("settings")), QStringLiteral("1.0.0"),
+                                     std::make_unique<MemorySecrets>());
+      saved.setFormSize(QSize(3000, 2000));
+      saved.setFormLocation(QPoint(400, 300));
+      QVERIFY(saved.Save());
+    }
+    m_window = newWindow();
+    m_window->show();
+    const QRect area = m_window->screen()->availableGeometry();
+    QVERIFY2(area.contains(m_window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(m_window->x())
+                                                                 .arg(m_window->y())
+                                                                 .arg(m_window->width())
+                                                                 .arg(m_window->height())));
+
+    // A dialog taller than the screen is shrunk and moved onto it when shown.
+    QDialog tall;
+    tall.resize(300, area.height() * 2);
+    tall.move(area.right() - 50, area.bottom() - 50);
+    vestrano::keepOnScreen(&tall);
+    tall.show();
+    QVERIFY(area.contains(tall.geometry()));
+  }
+
+  void thePinIsMaskedAndRevealedOnRequest() {
+    m_window->genProperties()->set_PIN(QStringLiteral("4321"));
+    m_window->propertyGrid()->refresh();
+    QCOMPARE(m_window->propertyGrid()->displayedValue(QStringLiteral("PIN")), QString(4, QChar(0x2022)));
+    QWidget* editor = m_window->propertyGrid()->openEditor(QStringLiteral("PIN"));
+    QVERIFY(editor);
+    auto* edit = editor->findChild<QLineEdit*>();
+    auto* reveal = editor->findChild<QToolButton*>(QStringLiteral("reveal"));
+    QVERIFY(edit && reveal);
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->text(), QStringLiteral("4321"));
+    reveal->click();
+    QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+  }
+
+  void theTransponderGridUsesTheWidth() {
+    m_window->resize(1280, 760);
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kTranspondersTabIndex);
+    QApplication::processEvents();
+    QTableView* grid = m_window->transpondersGrid()->grid();
+    int used = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (!grid->isColumnHidden(c)) used += grid->columnWidth(c);
+    QVERIFY2(used >= grid->viewport()->width() - 2 && used <= grid->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2").arg(used).arg(grid->viewport()->width())));
+  }
+
+  // A selected grid row must be readable: highlighted in light and dark palettes.
+  void theSelectedGridRowIsHighlighted_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void theSelectedGridRowIsHighlighted() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(dark ? darkPalette() : fusion->standardPalette());
+    m_window->resize(1000, 700);
+    m_window->dbTabControl()->setCurrentIndex(0);
+    PropertyGrid* grid = m_window->propertyGrid();
+    m_window->genProperties()->set_city_name(QStringLiteral("Lindholm"));
+    grid->refresh();
+    QVERIFY(grid->selectProperty(QStringLiteral("city_name")));
+    QApplication::processEvents();
+    QTreeWidget* tree = grid->tree();
+    const QRect row = tree->visualItemRect(tree->currentItem());
+    const QImage image = tree->viewport()->grab().toImage();
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect nameCell(row.left() + 2, row.top() + 2, tree->columnWidth(0) - row.left() - 4,
+                         row.height() - 4);
+    QVERIFY2(shareOf(image, nameCell, highlight) > 0.4, "the selected row is not highlighted");
+    QVERIFY2(shareOf(image, nameCell, tree->palette().color(QPalette::HighlightedText)) > 0.005,
+             "the selected row's name is not drawn");
+    QVERIFY(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/selected-grid-row-%1%2.png")
+                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                           qEnvironmentVariable("VESTRANO_SCREENSHOT_SUFFIX"))));
+    QApplication::setPalette(before);
+  }
+};
+
+QTEST_MAIN(WorkflowTest)
+#include "WorkflowTest.moc"
