@@ -9,6 +9,7 @@
 #include "unitlink/CUnitLink.h"
 #include "unitlink/Platform.h"
 #include "models/ConfigImage.h"
+#include "models/GeneralSector.h"
 #include "models/GenericProperties.h"
 #include "models/PropertyTable.h"
 
@@ -80,6 +81,27 @@ std::span<const uint8_t> sectorView(const uint8_t* buffer, int size) {
   return {buffer, static_cast<std::size_t>(size)};
 }
 
+// Keys the text codec knows and the model neither reads nor writes.
+constexpr GeneralKey kCodecOnlyKeys[] = {{0x53, "tp_num", false, 2}, {0xF1, "reserved", true, 0}};
+
+// ASCII as the unit keeps it; anything else becomes "?".
+QByteArray narrowText(const QString& text) {
+  QByteArray narrow;
+  narrow.reserve(text.size());
+  for (QChar c : text) narrow.append(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
+  return narrow;
+}
+
+// Stored bytes of a text, NUL included, in `encoded`; 0 for an unset text, -1 when it cannot be
+// encoded.
+int encodeText(const QString& text, std::array<uint8_t, kEncodeScratch>& encoded) {
+  if (text.isEmpty()) return 0;
+  const QByteArray narrow = narrowText(text);
+  const int count = CUnitLink::getInstance().copyStringDecode(encoded.data(), encoded.size(),
+                                                              reinterpret_cast<const uint8_t*>(narrow.constData()));
+  return count > 0 ? count : -1;
+}
+
 const PropertyInfo& propertyOf(const SectorEntry& entry) {
   const PropertyInfo* info = findProperty(QLatin1String(entry.property));
   Q_ASSERT(info != nullptr);
@@ -87,6 +109,43 @@ const PropertyInfo& propertyOf(const SectorEntry& entry) {
 }
 
 }  // namespace
+
+const GeneralKey* findGeneralKey(uint8_t key) {
+  static const auto table = [] {
+    std::array<GeneralKey, std::size(kGeneralSectorEntries) + std::size(kCodecOnlyKeys)> keys{};
+    std::size_t i = 0;
+    for (const SectorEntry& entry : kGeneralSectorEntries)
+      keys[i++] = {entry.key, entry.keyword, entry.encoding == Encoding::Text,
+                   entry.encoding == Encoding::UIntArray ? uint8_t(6) : entry.width};
+    for (const GeneralKey& key : kCodecOnlyKeys) keys[i++] = key;
+    return keys;
+  }();
+  for (const GeneralKey& known : table)
+    if (known.key == key) return &known;
+  return nullptr;
+}
+
+int generalSectorBytes(const GenericProperties& props) {
+  int bytes = 1;  // the end mark
+  std::array<uint8_t, kEncodeScratch> encoded{};
+  for (const SectorEntry& entry : kGeneralSectorEntries) {
+    const PropertyInfo& property = propertyOf(entry);
+    switch (entry.encoding) {
+      case Encoding::Text: {
+        const int count = encodeText(property.get(props).toString(), encoded);
+        if (count > 0) bytes += 2 + count;
+        break;
+      }
+      case Encoding::UIntArray:
+        bytes += 2 + 2 * int(property.get(props).value<QList<quint16>>().size());
+        break;
+      default:
+        bytes += 2 + entry.width;
+        break;
+    }
+  }
+  return bytes;
+}
 
 bool GenericProperties::exportData(uint8_t* buffer, int size) {
   if (buffer == nullptr || size <= 0) return false;
@@ -123,15 +182,10 @@ bool GenericProperties::exportData(uint8_t* buffer, int size) {
 }
 
 bool GenericProperties::exportString(const QString& text, int key) {
-  if (text.isEmpty()) return true;  // an unset text writes no entry
-  QByteArray narrow;
-  narrow.reserve(text.size());
-  for (QChar c : text) narrow.append(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
-
   std::array<uint8_t, kEncodeScratch> encoded{};
-  const int count = CUnitLink::getInstance().copyStringDecode(encoded.data(), encoded.size(),
-                                                              reinterpret_cast<const uint8_t*>(narrow.constData()));
-  if (count <= 0 || static_cast<std::size_t>(count) > kMaxValueLength) return false;
+  const int count = encodeText(text, encoded);
+  if (count == 0) return true;  // an unset text writes no entry
+  if (count < 0 || static_cast<std::size_t>(count) > kMaxValueLength) return false;
   uint8_t* value = add_key(key, {m_exportBuffer, static_cast<std::size_t>(m_exportSize)}, static_cast<uint8_t>(count));
   if (value == nullptr) return false;
   std::memcpy(value, encoded.data(), static_cast<std::size_t>(count));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "models/GenericProperties.h"
+#include "models/ValueGate.h"
 
 namespace vestrano {
 namespace {
@@ -56,17 +57,19 @@ const PropertyInfo kProperties[] = {
   {"phone", "MAIN", VT " Phone",
    "The recipient\u2019s phone number (separate by ; if more than one required)", true, TEXT(phone), {},
    TextRule::PhoneNumbers},
-  {"PIN", "MAIN", VT " PIN", "The PIN code for SIM card", true, TEXT(PIN)},
+  {"PIN", "MAIN", VT " PIN", "The PIN code for SIM card", true, TEXT(PIN), {}, TextRule::Pin},
   {"gps_lat", "MAIN", VT VT " GPS latitude", "", true, TEXT(gps_lat)},
   {"gps_long", "MAIN", VT VT " GPS longitude", "", true, TEXT(gps_long)},
   {"timezone", "MAIN", VT VT " Timezone offset",
    "Timezone offset in 15 minutes units, valid range <-96,+96>, or -128 - use GSM network time (default)", true,
    INTEGER(timezone, Int8, int8_t), {-96, 96, -128}},
-  {"sim_apn", "NETWORK", " APN", kSimApnDescription, true, TEXT(sim_apn)},
-  {"remote_addr", "NETWORK", " Remote address", "The location of the HTTPS server", true, TEXT(remote_addr)},
+  {"sim_apn", "NETWORK", " APN", kSimApnDescription, true, TEXT(sim_apn), {}, TextRule::ModemText},
+  {"remote_addr", "NETWORK", " Remote address", "The location of the HTTPS server", true, TEXT(remote_addr), {},
+   TextRule::ModemText},
   {"remote_port", "NETWORK", " Remote port", "The port number to access the HTTPS server e.g. 443", true,
    INTEGER(remote_port, UInt16, uint16_t), {0, 65535}},
-  {"remote_path", "NETWORK", VT " Remote path", "Optional path inside remote server.", true, TEXT(remote_path)},
+  {"remote_path", "NETWORK", VT " Remote path", "Optional path inside remote server.", true, TEXT(remote_path), {},
+   TextRule::ModemText},
   {"message_power_up", "POWER-UP", " Message power-up", "Message to be sent on power up of device", true,
    TEXT(message_power_up)},
   {"trig_reports", "POWER-UP", " Power-up options bit-fields", kTrigReportsDescription, true,
@@ -176,10 +179,19 @@ bool textAllowed(const PropertyInfo& info, const QString& text) {
 bool valueAllowed(const PropertyInfo& info, qint64 value) { return info.range.contains(value); }
 
 QString allowedValues(const PropertyInfo& info) {
-  if (info.type == PropertyType::Text)
-    return info.textRule == TextRule::PhoneNumbers
-               ? QStringLiteral("phone numbers of an optional + and digits, separated by ;")
-               : QStringLiteral("a text");
+  if (info.type == PropertyType::Text) {
+    switch (info.textRule) {
+      case TextRule::PhoneNumbers:
+        return QStringLiteral("phone numbers of an optional + and digits, separated by ;");
+      case TextRule::Pin:
+        return QStringLiteral("4 to 8 digits");
+      case TextRule::ModemText:
+        return QStringLiteral("a text of printable ASCII characters");
+      case TextRule::Any:
+        break;
+    }
+    return QStringLiteral("a text");
+  }
   if (info.type == PropertyType::Bool) return QStringLiteral("true or false");
   QString text = QStringLiteral("%1..%2").arg(info.range.minimum).arg(info.range.maximum);
   if (info.range.special) text += QStringLiteral(" or %1").arg(*info.range.special);
@@ -211,39 +223,64 @@ bool getPropertyText(const GenericProperties& model, QAnyStringView name, QStrin
   }
 }
 
-bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text) {
-  const PropertyInfo* info = findProperty(name);
-  if (info == nullptr) return false;
-  switch (info->type) {
+namespace {
+
+// The value to store, or the reason it cannot be.
+std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text, QString& refusal) {
+  const QString field = QString::fromLatin1(info.name);
+  const auto notA = [&](const QString& what) {
+    refusal = QStringLiteral("%1: '%2' is not %3").arg(field, text, what);
+    return std::nullopt;
+  };
+  switch (info.type) {
     case PropertyType::Text:
-      if (!textAllowed(*info, text)) return false;
-      info->set(model, text.isEmpty() ? QVariant(QString()) : QVariant(text));
-      return true;
+      refusal = textRefusal(info, text);
+      if (!refusal.isEmpty()) return std::nullopt;
+      return text.isEmpty() ? QVariant(QString()) : QVariant(text);
     case PropertyType::Bool: {
       const auto value = parseBool(text);
-      if (!value) return false;
-      info->set(model, QVariant(*value));
-      return true;
+      if (!value) return notA(QStringLiteral("true or false"));
+      return QVariant(*value);
     }
     case PropertyType::UInt16Array: {
       const QStringList parts = text.split(QLatin1Char(','));
-      if (parts.size() != 3) return false;
+      if (parts.size() != 3) return notA(QStringLiteral("three numbers separated by commas"));
       QList<quint16> values;
       for (const QString& part : parts) {
         const auto value = parseInteger(part);
-        if (!value || !valueAllowed(*info, *value)) return false;
+        if (!value) return notA(QStringLiteral("three numbers separated by commas"));
+        refusal = integerRefusal(info, *value);
+        if (!refusal.isEmpty()) return std::nullopt;
         values << static_cast<quint16>(*value);
       }
-      info->set(model, QVariant::fromValue(values));
-      return true;
+      return QVariant::fromValue(values);
     }
     default: {
       const auto value = parseInteger(text);
-      if (!value || !valueAllowed(*info, *value)) return false;
-      info->set(model, QVariant(*value));
-      return true;
+      if (!value) return notA(QStringLiteral("a whole number"));
+      refusal = integerRefusal(info, *value);
+      if (!refusal.isEmpty()) return std::nullopt;
+      return QVariant(*value);
     }
   }
+}
+
+}  // namespace
+
+QString propertyTextRefusal(const PropertyInfo& info, const QString& text) {
+  QString refusal;
+  parseValue(info, text, refusal);
+  return refusal;
+}
+
+bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text) {
+  const PropertyInfo* info = findProperty(name);
+  if (info == nullptr) return false;
+  QString refusal;
+  const auto value = parseValue(*info, text, refusal);
+  if (!value) return false;
+  info->set(model, *value);
+  return true;
 }
 
 }  // namespace vestrano

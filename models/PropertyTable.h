@@ -29,6 +29,8 @@ struct ValueRange {
 enum class TextRule : uint8_t {
   Any,
   PhoneNumbers,  // empty, or numbers of an optional "+" and digits, separated by ";"
+  Pin,           // empty, or 4 to 8 digits
+  ModemText,     // printable characters only: the text goes into the modem's commands
 };
 
 enum class PropertyType : uint8_t {
@@ -74,10 +76,12 @@ QString allowedValues(const PropertyInfo& info);
 // written in decimal, bools as "true"/"false", arrays as comma-separated numbers, texts in their
 // text form (a null text as the empty string).
 bool getPropertyText(const GenericProperties& model, QAnyStringView name, QString& out);
-// Parses and checks the text against the property's type, range and text rule (decimal or
-// 0x-prefixed hexadecimal integers; true/false/1/0; exactly 3 numbers for tp_lof) and stores it
-// through the setter. False, with the model untouched, on an unknown name or a value that does
-// not parse or is not allowed.
+// Why the text is not a value the property can store (it does not parse as the property's type:
+// decimal or 0x-prefixed hexadecimal integers, true/false/1/0, exactly 3 numbers for tp_lof; or
+// the value gate refuses it), naming the field; empty when it can be set.
+QString propertyTextRefusal(const PropertyInfo& info, const QString& text);
+// Stores the text through the setter when propertyTextRefusal has nothing against it. False,
+// with the model untouched, on an unknown name or a refused value.
 bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text);
 
 }  // namespace vestrano

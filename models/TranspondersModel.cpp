@@ -2,11 +2,11 @@
 
 #include <QLocale>
 #include <array>
-#include <limits>
 #include <utility>
 
 #include "unitlink/Platform.h"
 #include "models/Transponder.h"
+#include "models/ValueGate.h"
 
 using vestrano::DsqType;
 using vestrano::DVB_STD;
@@ -268,9 +268,15 @@ bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value,
   if (checkEdit) taken = value.toInt() == Qt::Checked;
   Transponder& tp = (*m_list)[index.row()];
   Transponder edited = tp;
+  if (const QString meaningless = meaninglessRefusal(tp, column); !meaningless.isEmpty()) {
+    refuse(index.row(), column, meaningless);
+    return false;
+  }
   if (!store(edited, column, taken)) {
-    refuse(index.row(), column,
-           QStringLiteral("\"%1\" was not taken; enter %2.").arg(value.toString(), acceptedValues(column)));
+    QString reason = column == NICKNAME_INDEX ? vestrano::transponderNameRefusal(value.toString()) : QString();
+    if (reason.isEmpty())
+      reason = QStringLiteral("\"%1\" was not taken; enter %2.").arg(value.toString(), acceptedValues(column));
+    refuse(index.row(), column, reason);
     return false;
   }
   // A single-cable tuning word that does not fit its frame would switch to another frequency.
@@ -290,29 +296,31 @@ bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value
   switch (column) {
     case NICKNAME_INDEX: {
       const QString name = value.toString();
-      if (name.size() > maxTextLength(NICKNAME_INDEX)) return false;
+      if (!vestrano::transponderNameRefusal(name).isEmpty()) return false;
       tp.setNickName(name);
       return true;
     }
-    case TRANSPONDER_INDEX:
-    case FREQUENCY_INDEX: {
-      const auto number =
-          toInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    // Ranges are what the record keeps as typed: the setters would clamp or wrap the rest.
+    case TRANSPONDER_INDEX: {
+      const auto number = toInteger(value, 0, vestrano::kMaxTransponderFrequency);
       if (!number) return false;
-      if (column == TRANSPONDER_INDEX)
-        tp.setRealFrequency(int(*number));
-      else
-        tp.setFrequency(int(*number));
+      tp.setRealFrequency(int(*number));
+      return true;
+    }
+    case FREQUENCY_INDEX: {
+      const auto number = toInteger(value, 0, Transponder::kMaxFrequency);
+      if (!number) return false;
+      tp.setFrequency(int(*number));
       return true;
     }
     case SYMBOLRATE_INDEX: {
-      const auto number = toInteger(value, 0, std::numeric_limits<uint16_t>::max());
+      const auto number = toInteger(value, 0, vestrano::kMaxSymbolRate);
       if (!number) return false;
       tp.setSymbolRate(uint16_t(*number));
       return true;
     }
     case USERBAND_INDEX: {
-      const auto number = toInteger(value, 0, std::numeric_limits<uint8_t>::max());
+      const auto number = toInteger(value, 1, maxUserBand(tp));
       if (!number) return false;
       tp.setUB(uint8_t(*number));
       return true;
@@ -356,12 +364,26 @@ bool TranspondersModel::store(Transponder& tp, int column, const QVariant& value
     case SATPOS_INDEX: {
       const auto member = vestrano::parseSatPos(toMember(column, value));
       if (!member) return false;
+      // Unicable_I knows two positions: the setter would turn C into A and D into B.
+      if (tp.DiseqType() == DsqType::Unicable_I && (*member == SAT_POS::SAT_C || *member == SAT_POS::SAT_D))
+        return false;
       tp.setSatPos(*member);
       return true;
     }
     default:
       return false;
   }
+}
+
+int TranspondersModel::maxUserBand(const Transponder& tp) {
+  return tp.DiseqType() == DsqType::Unicable_I ? 8 : 32;
+}
+
+QString TranspondersModel::meaninglessRefusal(const Transponder& tp, int column) {
+  if (column == SATPOS_INDEX && tp.DiseqType() == DsqType::NoDsq)
+    return QStringLiteral("the satellite means nothing without a DiSEqC or single-cable LNB type; set the LNB "
+                          "type first.");
+  return {};
 }
 
 bool TranspondersModel::setsTuningWord(int column) {
@@ -377,14 +399,17 @@ void TranspondersModel::refuse(int row, int column, const QString& reason) {
 QString TranspondersModel::acceptedValues(int column) {
   switch (column) {
     case NICKNAME_INDEX:
-      return QStringLiteral("at most %1 characters").arg(maxTextLength(NICKNAME_INDEX));
+      return QStringLiteral("at most %1 printable ASCII characters, no \" or ,").arg(maxTextLength(NICKNAME_INDEX));
     case TRANSPONDER_INDEX:
+      return QStringLiteral("a whole number of MHz from 0 to %1").arg(vestrano::kMaxTransponderFrequency);
     case FREQUENCY_INDEX:
-      return QStringLiteral("a whole number of MHz");
+      return QStringLiteral("a whole number of MHz from 0 to %1").arg(Transponder::kMaxFrequency);
     case SYMBOLRATE_INDEX:
-      return QStringLiteral("a whole number from 0 to 65535");
+      return QStringLiteral("a whole number from 0 to %1").arg(vestrano::kMaxSymbolRate);
     case USERBAND_INDEX:
-      return QStringLiteral("a whole number from 0 to 255");
+      return QStringLiteral("a whole number from 1 to 8 (Unicable_I) or 32 (Unicable_II)");
+    case SATPOS_INDEX:
+      return QStringLiteral("one of SAT_A, SAT_B, SAT_C, SAT_D (SAT_A or SAT_B for Unicable_I)");
     case MINMER_INDEX:
       return QStringLiteral("a number from 0 to %1").arg(kMaxMinMer);
     case MINLEVEL_INDEX:

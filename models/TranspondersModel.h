@@ -1,6 +1,8 @@
 // Table model of the transponder list: one row per transponder, the columns of the grid. Values
-// that do not convert for the bound property, or that would put a single-cable tuning word out
-// of its frame's range, are refused with a trace line and valueRefused. The grid and unitctl
+// that do not convert for the bound property, that the record would not keep as typed (the
+// value gate's ranges and name rules), that mean nothing for the row, or that would put a
+// single-cable tuning word out of its frame's range, are refused with a trace line and
+// valueRefused. The grid and unitctl
 // both edit through it, so both take the same values.
 #pragma once
 
@@ -73,6 +75,10 @@ class TranspondersModel : public QAbstractTableModel {
  private:
   bool store(vestrano::Transponder& tp, int column, const QVariant& value);
   static QVariant value(const vestrano::Transponder& tp, int column);
+  // Highest user band of the row's single-cable type (1-based).
+  static int maxUserBand(const vestrano::Transponder& tp);
+  // Why a column means nothing for the row as it is (the satellite without a switching type).
+  static QString meaninglessRefusal(const vestrano::Transponder& tp, int column);
   // Columns that feed a single-cable tuning word.
   static bool setsTuningWord(int column);
   void refuse(int row, int column, const QString& reason);

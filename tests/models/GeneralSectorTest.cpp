@@ -170,10 +170,11 @@ TEST_F(GeneralSectorTest, OversizedExportIsRefusedWithinTheSector) {
   EXPECT_EQ(get_key(0x61, s), nullptr);
 
   // Entries that together would run into the trailer: the ones that do not fit are refused.
+  // (Set through the setters: the value gate would refuse texts this long at any way in.)
   GenericProperties full;
   const QString text(200, QLatin1Char('x'));
   for (const char* name : {"unique_id", "street_number", "street_name", "zip_code", "city_name", "country_name"})
-    ASSERT_TRUE(setPropertyText(full, QLatin1String(name), text));
+    findProperty(QLatin1String(name))->set(full, text);
   ok = true;
   s = exported(full, &ok);
   EXPECT_FALSE(ok);

@@ -1,0 +1,212 @@
+#include "models/ValueGate.h"
+
+#include <QVariant>
+#include <array>
+#include <cstring>
+
+#include "models/ConfigImage.h"
+#include "models/GeneralSector.h"
+#include "models/GenericProperties.h"
+#include "models/PropertyTable.h"
+#include "models/Transponder.h"
+#include "unitlink/CUnitLink.h"
+
+namespace vestrano {
+namespace {
+
+constexpr std::size_t kScratch = 1024;
+
+QString hex(std::size_t value, int digits) { return QStringLiteral("0x%1").arg(value, digits, 16, QLatin1Char('0')); }
+
+bool isPrintable(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// What the template codec makes of a text, and what it reads back from those bytes.
+struct StoredText {
+  int count = 0;  // stored bytes, NUL included; -1: unknown placeholder
+  std::array<uint8_t, kScratch> bytes{};
+};
+
+StoredText store(const QByteArray& narrow) {
+  StoredText stored;
+  stored.count = CUnitLink::getInstance().copyStringDecode(stored.bytes.data(), stored.bytes.size(),
+                                                           reinterpret_cast<const uint8_t*>(narrow.constData()));
+  return stored;
+}
+
+QByteArray readBack(const StoredText& stored) {
+  std::array<char, 4 * kScratch> text{};
+  const int count = CUnitLink::getInstance().copyStringEncode(text.data(), text.size(), stored.bytes.data(),
+                                                              static_cast<unsigned>(stored.count));
+  return count > 0 ? QByteArray(text.data(), count - 1) : QByteArray();
+}
+
+QString pinRefusal(const QString& text) {
+  const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (digits && text.size() >= 4 && text.size() <= 8) return {};
+  return QStringLiteral("PIN: a SIM PIN is 4 to 8 digits");
+}
+
+}  // namespace
+
+QString textRefusal(const PropertyInfo& info, const QString& text) {
+  const QString field = QString::fromLatin1(info.name);
+  if (text.isEmpty()) return {};
+  // Texts are not echoed: they may hold control characters, or be the PIN.
+  for (QChar c : text) {
+    if (c.unicode() == 0 || c.unicode() >= 0x80)
+      return QStringLiteral("%1: the character '%2' cannot be stored (the unit keeps ASCII characters only)")
+          .arg(field, c.unicode() == 0 ? QStringLiteral("\\0") : QString(c));
+  }
+  if (info.textRule == TextRule::Pin) {
+    const QString refusal = pinRefusal(text);
+    if (!refusal.isEmpty()) return refusal;
+  }
+  if (!textAllowed(info, text)) return field + QStringLiteral(": ") + allowedValues(info);
+
+  const QByteArray narrow = text.toLatin1();
+  const StoredText stored = store(narrow);
+  if (stored.count < 0) {
+    const char* keyword = reinterpret_cast<const char*>(stored.bytes.data());
+    return QStringLiteral("%1: unknown placeholder %%2 (the keyword lists show the known ones)")
+        .arg(field, QString::fromLatin1(keyword, qsizetype(qstrnlen(keyword, 64))));
+  }
+  if (stored.count > kMaxStoredText)
+    return QStringLiteral("%1: the text takes %2 bytes in the unit, at most %3 fit (%4 too many)")
+        .arg(field)
+        .arg(stored.count - 1)
+        .arg(kMaxStoredText - 1)
+        .arg(stored.count - kMaxStoredText);
+  const QByteArray back = readBack(stored);
+  if (back.contains('"'))
+    return field + QStringLiteral(": a double quote cannot be stored (a .txt file quotes its texts)");
+  const StoredText again = store(back);
+  if (again.count != stored.count ||
+      std::memcmp(again.bytes.data(), stored.bytes.data(), std::size_t(stored.count)) != 0)
+    return field + QStringLiteral(": the text would not read back the same (a \\x00 byte ends a text)");
+  if (info.textRule != TextRule::Any) {
+    // These fields reach the modem's commands: printable characters and no placeholders.
+    for (int i = 0; i + 1 < stored.count; ++i)
+      if (!isPrintable(stored.bytes[std::size_t(i)]))
+        return field + QStringLiteral(": only printable characters can be sent to the modem (no control "
+                                      "characters, no placeholders)");
+  }
+  return {};
+}
+
+QString integerRefusal(const PropertyInfo& info, qint64 value) {
+  if (valueAllowed(info, value)) return {};
+  return QStringLiteral("%1: %2 is out of range (%3)").arg(QLatin1String(info.name)).arg(value).arg(allowedValues(info));
+}
+
+QStringList propertiesRefusals(const GenericProperties& props) {
+  QStringList refusals;
+  for (const PropertyInfo& info : propertyTable()) {
+    // The plain fields are the grid's: a threshold code the grid does not know shows as MER.
+    if (!info.browsable) continue;
+    const QVariant value = info.get(props);
+    QString refusal;
+    switch (info.type) {
+      case PropertyType::Text:
+        refusal = textRefusal(info, value.toString());
+        break;
+      case PropertyType::Bool:
+        break;
+      case PropertyType::UInt16Array:
+        for (quint16 element : value.value<QList<quint16>>())
+          if (refusal.isEmpty()) refusal = integerRefusal(info, element);
+        break;
+      default:
+        refusal = integerRefusal(info, value.toLongLong());
+        break;
+    }
+    if (!refusal.isEmpty()) refusals << refusal;
+  }
+  if (QString room = sectorRoomRefusal(props); !room.isEmpty()) refusals << room;
+  return refusals;
+}
+
+QString sectorRoomRefusal(const GenericProperties& props) {
+  const int needed = generalSectorBytes(props);
+  if (needed <= int(kPayloadSize)) return {};
+  return QStringLiteral("the general settings need %1 bytes, the unit's sector holds %2 (%3 too many)")
+      .arg(needed)
+      .arg(kPayloadSize)
+      .arg(needed - int(kPayloadSize));
+}
+
+QString transponderNameRefusal(const QString& name) {
+  if (name.size() > kMaxNameLength)
+    return QStringLiteral("at most %1 characters (\"%2\" has %3)").arg(kMaxNameLength).arg(name).arg(name.size());
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u >= 0x7F)
+      return QStringLiteral("'%1' cannot be stored (printable ASCII characters only)").arg(c);
+    if (u == u'"' || u == u',')
+      return QStringLiteral("'%1' cannot be stored (a .txt file quotes the name and separates fields with commas)")
+          .arg(c);
+  }
+  return {};
+}
+
+QString transponderRefusal(const Transponder& tp) {
+  if (tp.Frequency() == 0) return {};
+  if (QString refusal = transponderNameRefusal(tp.NickName()); !refusal.isEmpty())
+    return QStringLiteral("name: ") + refusal;
+  if (tp.RealFrequency() < 0 || tp.RealFrequency() > kMaxTransponderFrequency)
+    return QStringLiteral("frequency: %1 is out of range (0..%2 MHz)").arg(tp.RealFrequency()).arg(kMaxTransponderFrequency);
+  if (tp.Frequency() > Transponder::kMaxFrequency)
+    return QStringLiteral("lband: %1 is out of range (1..%2 MHz)").arg(tp.Frequency()).arg(Transponder::kMaxFrequency);
+  if (tp.SymbolRate() > kMaxSymbolRate)
+    return QStringLiteral("symbol_rate: %1 is out of range (0..%2)").arg(tp.SymbolRate()).arg(kMaxSymbolRate);
+  return tp.frameLimitError();
+}
+
+QString generalSectorRefusal(std::span<const uint8_t> sector) {
+  const std::size_t limit = std::min(sector.size(), kPayloadSize);
+  std::size_t pos = 0;
+  while (pos < limit && sector[pos] != kEndKey) {
+    if (pos + 2 > limit || pos + 2 + sector[pos + 1] > limit)
+      return hex(pos, 3) + QStringLiteral(": the entry runs past the end of the general sector");
+    const uint8_t key = sector[pos];
+    const uint8_t length = sector[pos + 1];
+    const GeneralKey* known = findGeneralKey(key);
+    if (known == nullptr) return hex(pos, 3) + QStringLiteral(": unknown key %1").arg(hex(key, 2));
+    const QString name = QString::fromLatin1(known->keyword);
+    if (known->textual) {
+      if (length == 0 || sector[pos + 2 + length - 1] != 0)
+        return hex(pos, 3) + QStringLiteral(": the text of %1 does not end with a NUL byte").arg(name);
+    } else if (length != known->width) {
+      return hex(pos, 3) + QStringLiteral(": %1 has %2 value bytes, %3 expected").arg(name).arg(length).arg(known->width);
+    }
+    pos += 2 + length;
+  }
+  return {};
+}
+
+QString transponderSectorRefusal(std::span<const uint8_t> sector, std::size_t fileOffset) {
+  for (std::size_t i = 0; i < kTransponderCount && (i + 1) * kRecordSize <= sector.size(); ++i) {
+    const uint8_t* rec = sector.data() + i * kRecordSize;
+    const std::size_t at = fileOffset + i * kRecordSize;
+    const auto word = [rec](int offset) { return unsigned(rec[offset] | rec[offset + 1] << 8); };
+    const unsigned lband = word(4);
+    // L-band 0 (an all-zero record) or an erased one: an unused entry, whatever else it holds.
+    if (lband == 0 || lband == 0xFFFF) continue;
+    const QString which = QStringLiteral("transponder %1").arg(i + 1);
+    if (rec[0] < 0x80) {
+      for (int c = 0; c < 4 && rec[c] != 0; ++c)
+        if (!isPrintable(rec[c]) || rec[c] == '"' || rec[c] == ',')
+          return hex(at + std::size_t(c), 3) + QStringLiteral(": %1: the name holds the byte %2").arg(which, hex(rec[c], 2));
+    }
+    if (lband > unsigned(Transponder::kMaxFrequency))
+      return hex(at + 4, 3) + QStringLiteral(": %1: L-band frequency %2 is above %3 MHz").arg(which).arg(lband).arg(Transponder::kMaxFrequency);
+    if (word(6) > unsigned(kMaxTransponderFrequency))
+      return hex(at + 6, 3) + QStringLiteral(": %1: transponder frequency %2 is out of range").arg(which).arg(word(6));
+    if (word(8) > unsigned(kMaxSymbolRate))
+      return hex(at + 8, 3) + QStringLiteral(": %1: symbol rate %2 is out of range").arg(which).arg(word(8));
+    if ((rec[12] >> 5) > Transponder::kMaxFrameBytes)
+      return hex(at + 12, 3) + QStringLiteral(": %1: %2 command bytes, at most %3").arg(which).arg(rec[12] >> 5).arg(Transponder::kMaxFrameBytes);
+  }
+  return {};
+}
+
+}  // namespace vestrano
