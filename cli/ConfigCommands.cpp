@@ -14,6 +14,7 @@
 #include "Output.h"
 #include "Secrets.h"
 #include "Session.h"
+#include "models/ValueGate.h"
 #include "unitlink/codecs/AtomicFile.h"
 #include "service/UnitLink.h"
 
@@ -87,7 +88,9 @@ int checkFrames(Context& ctx, const Database& db) {
 
 int runWrite(Context& ctx, const Args& args) {
   Database db;
-  if (int rc = readConfigurationFile(ctx, args.positional()[0], db)) return rc;
+  if (int rc = readConfigurationFile(ctx, args.positional()[0], db,
+                                    "the unit would be left without those settings; nothing was written"))
+    return rc;
   if (int rc = checkFrames(ctx, db)) return rc;
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
@@ -184,30 +187,28 @@ int runSet(Context& ctx, const Args& args) {
     value = fromUtf8(args.positional()[1]);
   }
   auto& link = UnitLink::getInstance();
-  if (info->type == PropertyType::Text) {
-    const QString unknown = link.checkForUnknownKey(value);
-    if (!unknown.isNull())
-      return ctx.fail(ExitUsage, "unknown placeholder %" + utf8(unknown) + " in the value of " + name);
-  }
-  {
-    GenericProperties probe;  // the value is checked before the unit is touched
-    if (!setPropertyText(probe, QAnyStringView(QString::fromStdString(name)), value))
-      // A text is not echoed: it may hold control characters (or be the PIN).
-      return ctx.fail(
-          ExitUsage, (info->type == PropertyType::Text ? std::string("the value") : "'" + utf8(value) + "'") +
-                         " is not a valid value for " + name + " (" + utf8(allowedValues(*info)) + ")");
-  }
+  // The value is checked before the unit is touched; a refused text is not echoed (it may hold
+  // control characters, or be the PIN).
+  if (const QString refusal = propertyTextRefusal(*info, value); !refusal.isEmpty())
+    return ctx.fail(ExitUsage, utf8(refusal) + "; nothing was written");
   if (int rc = ctx.session.connect()) return rc;
   GenericProperties props;
   if (!link.importProperties(props))
     return ctx.fail(ExitFailed, "cannot read the configuration from the unit");
   setPropertyText(props, QAnyStringView(QString::fromStdString(name)), value);
+  // The other settings stay as the unit holds them; together they must still fit its sector.
+  if (const QString refusal = sectorRoomRefusal(props); !refusal.isEmpty())
+    return ctx.fail(ExitUsage, utf8(refusal) + "; nothing was written");
   UnitLinkErrors err = ERR_NONE;
   if (!link.exportProperties(props, err)) return unitWriteFailure(ctx, err);
+  // What is shown is what the unit now holds.
+  GenericProperties stored;
+  if (!link.importProperties(stored))
+    return ctx.fail(ExitFailed, name + " was written but the configuration could not be read back");
   if (ctx.options.json)
-    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", maskedJson(props, *info)}});
+    printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", maskedJson(stored, *info)}});
   else
-    ctx.err << name << " = " << propertyText(props, *info, true) << " (written to the unit)\n";
+    ctx.err << name << " = " << propertyText(stored, *info, true) << " (written to the unit)\n";
   return ExitOk;
 }
 

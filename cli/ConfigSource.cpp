@@ -28,12 +28,20 @@ int readUnitConfiguration(Context& ctx, Database& db) {
   return ExitOk;
 }
 
-int readConfigurationFile(Context& ctx, const std::string& path, Database& db) {
+int readConfigurationFile(Context& ctx, const std::string& path, Database& db, const std::string& whatIsLost) {
   // The name goes to the file system as given (bytes passed through, whatever their encoding).
   if (UnitLink::checkPathExtension(path) == UnitLink::FileKind::None)
     return ctx.fail(ExitUsage, path + ": a configuration file is named .bin or .txt");
   if (!UnitLink::getInstance().importDbFromPath(path, db))
     return ctx.fail(ExitUsage, path + ": " + utf8(db.failure) + "; nothing was used");
+  if (db.ignoredLines > 0 && !whatIsLost.empty()) {
+    for (const QString& note : db.ignoredLineNotes) ctx.err << "unitctl: " << path << ": " << utf8(note) << '\n';
+    if (db.ignoredLineNotes.size() < db.ignoredLines)
+      ctx.err << "unitctl:   (" << db.ignoredLines - db.ignoredLineNotes.size() << " more)\n";
+    const bool one = db.ignoredLines == 1;
+    return ctx.fail(ExitUsage, path + ": " + std::to_string(db.ignoredLines) + (one ? " line" : " lines") +
+                                   " ignored (listed above): " + whatIsLost);
+  }
   if (db.ignoredLines > 0) {
     ctx.err << "unitctl: " << path << ": " << db.ignoredLines << (db.ignoredLines == 1 ? " line" : " lines")
             << " ignored" << (ctx.options.verbose ? "" : "; --verbose shows them") << '\n';

@@ -12,7 +12,10 @@ namespace unitctl {
 
 // ExitOk with db.genProps and db.tpList (32 entries) filled, or the exit code after a message.
 int readUnitConfiguration(Context& ctx, vestrano::Database& db);
-int readConfigurationFile(Context& ctx, const std::string& path, vestrano::Database& db);
+// A text file with lines the reader could not use is read with a warning; with `whatIsLost` (the
+// consequence, for the message) it is refused after listing those lines.
+int readConfigurationFile(Context& ctx, const std::string& path, vestrano::Database& db,
+                          const std::string& whatIsLost = "");
 // --from FILE when given, else the unit.
 int readConfiguration(Context& ctx, const std::optional<std::string>& file, vestrano::Database& db);
 

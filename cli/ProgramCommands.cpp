@@ -57,6 +57,8 @@ int runDatabase(Context& ctx, const Args& args) {
   if (file.size() != 1024 && file.size() != 2048)
     return ctx.fail(ExitUsage, path + ": a configuration database has 2048 or 1024 bytes, not " +
                                    std::to_string(file.size()));
+  if (const QString refusal = UnitLink::databaseImageRefusal(path); !refusal.isEmpty())
+    return ctx.fail(ExitUsage, path + ": " + utf8(refusal) + "; nothing was written to the unit");
   if (int rc = ctx.session.connect()) return rc;
   bool written = false;
   {

@@ -3,16 +3,19 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "Commands.h"
 #include "ConfigSource.h"
+#include "EditLock.h"
 #include "ConfigView.h"
 #include "Output.h"
 #include "Session.h"
 #include "models/ConfigImage.h"
 #include "models/TranspondersModel.h"
+#include "models/ValueGate.h"
 #include "service/UnitLink.h"
 
 namespace unitctl {
@@ -147,21 +150,51 @@ int runList(Context& ctx, const Args& args) {
 }
 
 // The changed list goes back where it came from: the unit's transponder sector (both copies),
-// or the whole file, replaced atomically.
+// or the whole file, replaced atomically. The row printed is read back from what was stored.
 int save(Context& ctx, const Args& args, Table& table, int row) {
   const std::string what = "Transponder " + std::to_string(row + 1);
-  if (const auto file = args.value("file")) {
+  const auto file = args.value("file");
+  if (file) {
     if (int rc = saveConfigurationFile(ctx, *file, table.db)) return rc;
-    ctx.err << what << " saved in " << *file << ".\n";
-  } else {
-    if (!UnitLink::getInstance().exportTransponders(*table.db.tpList))
-      return unitWriteFailure(ctx, ERR_WRITE_FAILED);
-    ctx.err << what << " written to the unit. Disconnect the unit to test the changes.\n";
+  } else if (!UnitLink::getInstance().exportTransponders(*table.db.tpList)) {
+    return unitWriteFailure(ctx, ERR_WRITE_FAILED);
   }
-  if (ctx.options.json)
-    printJson(ctx.out, rowJson(table.model, row));
+  Table stored;
+  if (int rc = load(ctx, args, stored))
+    return ctx.fail(static_cast<ExitCode>(rc), what + " was written but could not be read back");
+  if (file)
+    ctx.err << what << " saved in " << *file << ".\n";
   else
-    printRows(ctx.out, table.model, {row});
+    ctx.err << what << " written to the unit. Disconnect the unit to test the changes.\n";
+  if (ctx.options.json)
+    printJson(ctx.out, rowJson(stored.model, row));
+  else
+    printRows(ctx.out, stored.model, {row});
+  return ExitOk;
+}
+
+// Concurrent edits of one file each read, change and replace it whole: one at a time.
+std::unique_ptr<EditLock> lockFile(Context& ctx, const Args& args, int& rc) {
+  rc = ExitOk;
+  const auto file = args.value("file");
+  if (!file) return nullptr;
+  auto lock = std::make_unique<EditLock>(*file);
+  if (!lock->ok()) rc = ctx.fail(ExitFailed, *file + ": " + lock->error());
+  return lock;
+}
+
+// A row the record would not keep as edited: one that the edit empties, one left unused (its
+// record is written as zeros, whatever else was typed), or values out of the record's reach.
+int checkRowKept(Context& ctx, const Transponder& before, const Transponder& after, int row) {
+  const std::string which = "transponder " + std::to_string(row + 1);
+  if (inUse(before) && !inUse(after))
+    return ctx.fail(ExitUsage, which + ": an L-band frequency of 0 would delete the transponder; unitctl tp clear " +
+                                   std::to_string(row + 1) + " does that on purpose; nothing was written.");
+  if (!inUse(after))
+    return ctx.fail(ExitUsage, which + " is not in use: give it an L-band frequency (lband=MHz) or it is not "
+                                       "stored; nothing was written.");
+  if (const QString refusal = transponderRefusal(after); !refusal.isEmpty())
+    return ctx.fail(ExitUsage, which + ", " + utf8(refusal) + "; nothing was written.");
   return ExitOk;
 }
 
@@ -197,9 +230,13 @@ int runSet(Context& ctx, const Args& args) {
     edits.push_back({*column, field, p[i].substr(equals + 1)});
   }
 
+  int lockRc = ExitOk;
+  const auto lock = lockFile(ctx, args, lockRc);
+  if (lockRc) return lockRc;
   Table table;
   if (int rc = load(ctx, args, table)) return rc;
   if (int rc = checkNothingLost(ctx, args, table.db)) return rc;
+  const Transponder before = table.db.tpList->at(*row);
   QString refusal;
   QObject::connect(&table.model, &TranspondersModel::valueRefused,
                    [&refusal](int, int, const QString& reason) { refusal = reason; });
@@ -213,12 +250,16 @@ int runSet(Context& ctx, const Args& args) {
     return ctx.fail(ExitUsage, "transponder " + std::to_string(*row + 1) + ", " + edit.field + ": " + reason +
                                    "; nothing was written.");
   }
+  if (int rc = checkRowKept(ctx, before, table.db.tpList->at(*row), *row)) return rc;
   return save(ctx, args, table, *row);
 }
 
 int runClear(Context& ctx, const Args& args) {
   const auto row = rowNumber(ctx, args.positional()[0]);
   if (!row) return ExitUsage;
+  int lockRc = ExitOk;
+  const auto lock = lockFile(ctx, args, lockRc);
+  if (lockRc) return lockRc;
   Table table;
   if (int rc = load(ctx, args, table)) return rc;
   if (int rc = checkNothingLost(ctx, args, table.db)) return rc;

@@ -78,6 +78,12 @@ class UnitLink {
   static bool needsLibrary(const QString& fileName) { return checkExtension(fileName) == FileKind::Txt; }
   bool readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db);
   static void importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db);
+  // Why the decoded configuration cannot be used as it is (the value gate's first refusal, and
+  // how many more), empty when every value can be stored. Window thread: it sets the oscillators.
+  static QString valuesRefusal(const Database& db);
+  // Why a database image (the .bin layout, whatever the file's name) cannot be programmed as it
+  // is; empty when it can. Window thread, as valuesRefusal.
+  static QString databaseImageRefusal(const std::string& path);
   static bool encodeDb(Database& db, QByteArray& block);
   bool writeDbFile(const QString& fileName, const QByteArray& block, Database& db);
 

@@ -10,6 +10,7 @@
 
 #include "unitlink/codecs/AtomicFile.h"
 #include "models/ConfigImage.h"
+#include "models/ValueGate.h"
 #include "service/TextConv.h"
 #include "service/UnitLink.h"
 
@@ -26,6 +27,7 @@ struct FileCloser {
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A 1024-byte file carries the first half of each sector; a 2048-byte file both sectors whole.
+// Its entries and records are checked before anything is used: random bytes are no configuration.
 bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QString& failure) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   struct stat info {};
@@ -45,6 +47,16 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
   if (std::fread(props.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk) ||
       std::fread(tps.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk)) {
     failure = QStringLiteral("cannot read it: ") + systemReason(std::ferror(file.get()) ? errno : EIO);
+    return false;
+  }
+  failure = generalSectorRefusal(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(props.constData()),
+                                                          std::size_t(chunk)));
+  if (failure.isEmpty())
+    failure = transponderSectorRefusal(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(tps.constData()), std::size_t(chunk)),
+        std::size_t(chunk));
+  if (!failure.isEmpty()) {
+    failure = QStringLiteral("not a usable configuration: offset ") + failure;
     return false;
   }
   return true;
@@ -154,8 +166,37 @@ bool UnitLink::importDbFromPath(const std::string& path, Database& db) {
   QByteArray props;
   QByteArray tps;
   if (!readSectors(lib(), path, props, tps, db)) return false;
+  // Checked on a scratch copy first: a refused file leaves the caller's models as they were.
+  Database checked;
+  importDbSectors(props, tps, checked);
+  db.failure = valuesRefusal(checked);
+  if (!db.failure.isEmpty()) return false;
   importDbSectors(props, tps, db);
   return true;
+}
+
+QString UnitLink::databaseImageRefusal(const std::string& path) {
+  QByteArray props(kSector, char(0xFF));
+  QByteArray tps(kSector, char(0xFF));
+  QString failure;
+  if (!readBinFile(path, props, tps, failure)) return failure;
+  Database checked;
+  importDbSectors(props, tps, checked);
+  return valuesRefusal(checked);
+}
+
+QString UnitLink::valuesRefusal(const Database& db) {
+  QStringList refusals;
+  if (db.genProps) refusals = propertiesRefusals(*db.genProps);
+  if (db.tpList) {
+    for (const Transponder& tp : *db.tpList)
+      if (const QString refusal = transponderRefusal(tp); !refusal.isEmpty())
+        refusals << QStringLiteral("transponder %1, %2").arg(tp.Index() + 1).arg(refusal);
+  }
+  if (refusals.isEmpty()) return {};
+  QString text = refusals.first();
+  if (refusals.size() > 1) text += QStringLiteral(" (and %1 more)").arg(refusals.size() - 1);
+  return text;
 }
 
 bool UnitLink::readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db) {

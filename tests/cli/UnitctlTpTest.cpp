@@ -129,18 +129,32 @@ TEST_P(TpFileTest, SetAndClearOnAFile) {
 INSTANTIATE_TEST_SUITE_P(Unitctl, TpFileTest, ::testing::Values(FileKind{"bin"}, FileKind{"txt"}),
                          [](const auto& info) { return std::string(info.param.extension); });
 
-// A value the grid would refuse stops the command before anything is written: several pairs are
-// all taken before the write, so a bad last one keeps the good first ones out too.
+// A value the grid would refuse, or a row the record would not keep as edited, stops the command
+// before anything is written: several pairs are all taken before the write, so a bad last one
+// keeps the good first ones out too.
 TEST_F(TpTest, RefusedValuesWriteNothing) {
   const struct {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
       {{"2", "min_mer=30"}, "transponder 2, min_mer: \"30\" was not taken; enter a number from 0 to 25.5"},
-      {{"2", "name=LONGER"}, "name: \"LONGER\" was not taken; enter at most 4 characters"},
+      {{"2", "name=LONGER"}, "name: at most 4 characters (\"LONGER\" has 6)"},
+      {{"2", "name=A,B"}, "name: ',' cannot be stored (a .txt file quotes the name"},
+      {{"2", "name=A\"B"}, "name: '\"' cannot be stored"},
+      {{"2", "name=\xc3\x84\xc3\x96\xc3\x9c"}, "name: '\xc3\x84' cannot be stored (printable ASCII characters only)"},
       {{"2", "polarization=LEFT"}, "enter one of VERTICAL, HORIZONTAL"},
       {{"2", "voltage=maybe"}, "enter on or off"},
-      {{"2", "symbol_rate=70000"}, "a whole number from 0 to 65535"},
+      {{"2", "symbol_rate=70000"}, "a whole number from 0 to 65534"},
+      {{"2", "symbol_rate=65535"}, "a whole number from 0 to 65534"},
+      {{"5", "frequency=99999"}, "frequency: \"99999\" was not taken; enter a whole number of MHz from 0 to 65534"},
+      {{"5", "frequency=-5"}, "frequency: \"-5\" was not taken"},
+      {{"5", "lband=25000"}, "lband: \"25000\" was not taken; enter a whole number of MHz from 0 to 20000"},
+      {{"4", "lband=0"}, "an L-band frequency of 0 would delete the transponder; unitctl tp clear 4 does that"},
+      {{"9", "name=ABCD", "min_mer=5"}, "transponder 9 is not in use: give it an L-band frequency (lband=MHz)"},
+      {{"1", "satellite=SAT_B"}, "satellite: the satellite means nothing without a DiSEqC or single-cable LNB type"},
+      {{"7", "satellite=SAT_C"}, "SAT_A or SAT_B for Unicable_I"},
+      {{"7", "userband=9"}, "userband: \"9\" was not taken; enter a whole number from 1 to 8 (Unicable_I)"},
+      {{"8", "userband=33"}, "or 32 (Unicable_II)"},
       {{"2", "userband=3"}, "userband: only a Unicable_I or Unicable_II transponder has a user band"},
       {{"8", "frequency=13000"}, "Unicable_II: the intermediate frequency 2400 MHz is outside 100..2147 MHz"},
       {{"2", "name=OK", "frequency=11000", "min_level=200"}, "min_level: \"200\" was not taken"},
