@@ -113,8 +113,16 @@ bool askYes(Context& ctx, const std::string& question) {
 
 class Line {
  public:
-  Line(Context& ctx, const Database& config, SerialSeries serial, LinePlan plan)
-      : m_ctx(ctx), m_config(config), m_serial(std::move(serial)), m_plan(std::move(plan)) {}
+  // `next` is the number given next, empty when `series` is used up.
+  Line(Context& ctx, const Database& config, SerialSeries series, std::optional<SerialSeries> next,
+       LinePlan plan)
+      : m_ctx(ctx),
+        m_config(config),
+        m_series(std::move(series)),
+        m_next(std::move(next)),
+        m_plan(std::move(plan)) {}
+
+  bool seriesUsedUp() const { return !m_next; }
 
   // One unit, from connect to its verdict. Stops after the current step on Ctrl-C.
   UnitResult provision(LineReport& report) {
@@ -179,32 +187,35 @@ class Line {
     return s.passed && !Interrupt::raised();
   }
 
-  // The next number of the series, kept beside the report before it goes to the unit: a crash
-  // between the two leaves a gap in the series, never two units with one number.
+  // The next number of the series, with the one after it kept beside the report before it goes
+  // to the unit: a crash between the two leaves a gap in the series, never two units with one
+  // number. After the last number the side file keeps that one as used up.
   bool programSerial(UnitResult& r, StepResult& s, LineReport& report) {
     auto& link = UnitLink::getInstance();
     const QString present = link.readSerialNumber();
     if (!present.isEmpty()) {
       r.serial = utf8(present);
-      if (m_serial.contains(r.serial)) {
+      if (m_series.contains(r.serial)) {
         s.detail = "kept " + r.serial;
         return true;
       }
       s.detail = "the unit already carries " + r.serial + ", not of this series";
       return false;
     }
-    const std::optional<SerialSeries> next = m_serial.next();
-    if (!next) {
-      s.detail = "the series ends at " + m_serial.current();
+    if (!m_next) {
+      s.detail = "the serial series is used up";
       return false;
     }
+    const std::optional<SerialSeries> after = m_next->next();
     std::string error;
-    if (!report.keepNextSerial(next->current(), error)) {
+    if (!report.keepNextSerial(after ? LineReport::NextSerial{after->current()}
+                                     : LineReport::NextSerial{m_next->current(), true},
+                               error)) {
       s.detail = error;
       return false;
     }
-    r.serial = m_serial.current();
-    m_serial = *next;
+    r.serial = m_next->current();
+    m_next = after;
     if (!link.writeSerialNumber(fromUtf8(r.serial)) || utf8(link.readSerialNumber()) != r.serial) {
       s.detail = "writing " + r.serial + " failed";
       return false;
@@ -257,7 +268,8 @@ class Line {
 
   Context& m_ctx;
   const Database& m_config;
-  SerialSeries m_serial;
+  SerialSeries m_series;
+  std::optional<SerialSeries> m_next;
   LinePlan m_plan;
 };
 
@@ -281,14 +293,52 @@ std::string reportLine(int unit, const UnitResult& r, uint64_t totalMs) {
   return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// Where the series goes on: the number kept beside the report when it is of the same series and
-// not behind the start given, else the start.
-SerialSeries resumeSeries(Context& ctx, const SerialSeries& start, const LineReport& report) {
-  const std::optional<std::string> kept = report.nextSerial();
-  if (!kept || !start.contains(*kept) || *kept <= start.current()) return start;
-  ctx.err << "unitctl: going on from serial number " << *kept << " (kept in " << report.nextSerialPath()
-          << ")\n";
-  return *SerialSeries::from(*kept);
+// Every setting of the file goes to each unit: a line the reader could not use would ship every
+// unit without it, so such a file is refused before any unit is touched.
+int readLineConfiguration(Context& ctx, const std::string& path, Database& config) {
+  return readConfigurationFile(ctx, path, config,
+                               "every unit would be shipped without those settings. Correct the file; nothing was done");
+}
+
+// Where the series goes on: after the highest number of it in the report, at the number kept
+// beside the report when that is further on (a unit may have got a number its report line
+// never recorded), never behind the start given. Empty `next` when the series is used up.
+int resumeSeries(Context& ctx, const SerialSeries& start, const LineReport& report,
+                 std::optional<SerialSeries>& next) {
+  std::optional<std::string> highest;
+  std::string error;
+  if (!report.highestSerial(start, highest, error)) return ctx.fail(ExitFailed, error);
+  next = start;
+  std::string why, shownIn;
+  const auto goOnFrom = [&](const std::string& serial, const std::string& where) {
+    if (next && serial > next->current()) {
+      next = SerialSeries::from(serial);
+      why = "kept in " + where;
+      shownIn = where;
+    }
+  };
+  const auto goOnAfter = [&](const std::string& given, const std::string& where) {
+    if (next && given >= next->current()) {
+      next = SerialSeries::from(given)->next();
+      why = "after " + given + " in " + where;
+      shownIn = where;
+    }
+  };
+  if (highest) goOnAfter(*highest, report.path());
+  const std::optional<LineReport::NextSerial> kept = report.nextSerial();
+  if (kept && start.contains(kept->serial)) {
+    if (kept->usedUp)
+      goOnAfter(kept->serial, report.nextSerialPath());
+    else
+      goOnFrom(kept->serial, report.nextSerialPath());
+  }
+  if (!next)
+    return ctx.fail(ExitUsage, "the serial series of " + start.current() + " is used up: its last number, " +
+                                   start.last() + ", was given (in " + shownIn +
+                                   "); start a new one with --serial-start; nothing was done");
+  if (!why.empty())
+    ctx.err << "unitctl: going on from serial number " << next->current() << " (" << why << ")\n";
+  return ExitOk;
 }
 
 std::string unitCount(int units) { return std::to_string(units) + (units == 1 ? " unit" : " units"); }
@@ -312,18 +362,24 @@ int runLine(Context& ctx, const Args& args) {
   const std::optional<LinePlan> plan = planFrom(args.value("tests"), error);
   if (!plan) return ctx.fail(ExitUsage, error);
   Database config;
-  if (int rc = readConfigurationFile(ctx, *configFile, config)) return rc;
+  if (int rc = readLineConfiguration(ctx, *configFile, config)) return rc;
 
   LineReport report(args.value("report").value_or("unitctl-line.jsonl"));
   bool dropped = false;
   if (!report.open(error, &dropped)) return ctx.fail(ExitFailed, error);
   if (dropped) ctx.err << "unitctl: " << report.path() << " ended in an unfinished line; it was dropped\n";
 
-  Line line(ctx, config, resumeSeries(ctx, *start, report), *plan);
+  std::optional<SerialSeries> next;
+  if (int rc = resumeSeries(ctx, *start, report, next)) return rc;
+  Line line(ctx, config, *start, next, *plan);
   const Interrupt interrupt("\nunitctl: stopping after the current step (Ctrl-C again ends at once)\n");
   int units = 0, failed = 0;
-  bool stoppedMidUnit = false;
+  bool stoppedMidUnit = false, usedUp = false;
   while (!Interrupt::raised() && (count == 0 || units < count)) {
+    if (line.seriesUsedUp()) {
+      usedUp = true;
+      break;
+    }
     if (!ctx.session.waitForNextUnit(units + 1, Interrupt::flag())) break;
     ++units;
     ctx.err << "Unit " << units << ":\n";
@@ -346,7 +402,10 @@ int runLine(Context& ctx, const Args& args) {
   else
     ctx.err << "unitctl: " << unitCount(units) << ", " << failed << " failed; report in " << report.path()
             << '\n';
-  return failed == 0 && !stoppedMidUnit ? ExitOk : ExitFailed;
+  if (usedUp)
+    ctx.err << "unitctl: the line stopped: the serial series is used up (" << start->last()
+            << " was its last number); start a new one with --serial-start\n";
+  return failed == 0 && !stoppedMidUnit && !usedUp ? ExitOk : ExitFailed;
 }
 
 }  // namespace
@@ -360,8 +419,11 @@ std::vector<Command> lineCommands() {
        "up in its trailing digits; a unit already carrying a number of this series\n"
        "keeps it), write FILE (both copies, read back), run the checks, show PASS or\n"
        "FAIL (also on the unit's LEDs: green/green or red/red), append one JSON line\n"
-       "to the report and wait for the unit to be unplugged. The next serial number\n"
-       "is kept in REPORT.next-serial, so a restarted line goes on from it. Ctrl-C\n"
+       "to the report and wait for the unit to be unplugged. A restarted line goes\n"
+       "on after the highest number of the series in the report, or from the one\n"
+       "kept in REPORT.next-serial when that is further on; no number is given\n"
+       "twice. The series' last number (all 9s) is given too, then the line stops.\n"
+       "A FILE with lines that cannot be used is refused before any unit. Ctrl-C\n"
        "ends between units, or after the current step.\n"
        "--tests JOBS   comma-separated: usb, firmwares, flash, modem, tuner,\n"
        "               voltages, tune1, tune2, leds (asks on the terminal);\n"
@@ -369,8 +431,8 @@ std::vector<Command> lineCommands() {
        "--report FILE  the JSON-lines report (default unitctl-line.jsonl)\n"
        "--count N      stop after N units (default: until Ctrl-C; with --simulate 1)\n"
        "With --simulate each unit is a new one from the assembly line.\n"
-       "Exit code 0 when every unit passed, 1 when one failed or the line was\n"
-       "stopped mid-unit.\n"
+       "Exit code 0 when every unit passed, 1 when one failed, the line was\n"
+       "stopped mid-unit or the series was used up, 2 for bad input.\n"
        "Example: unitctl line --config site.txt --serial-start VST2607A00000001\n",
        {{"config", true}, {"serial-start", true}, {"tests", true}, {"report", true}, {"count", true}},
        0,

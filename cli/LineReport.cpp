@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +15,9 @@
 namespace unitctl {
 
 namespace {
+
+// Marks the side file's number as the series' last one, already given.
+const std::string kUsedUp = " used up";
 
 std::string reason(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -90,15 +95,50 @@ bool LineReport::append(const std::string& line, std::string& error) {
   return true;
 }
 
-std::optional<std::string> LineReport::nextSerial() const {
-  std::ifstream in(nextSerialPath());
-  std::string serial;
-  if (!in || !std::getline(in, serial)) return std::nullopt;
-  return serial;
+bool LineReport::highestSerial(const SerialSeries& series, std::optional<std::string>& highest,
+                               std::string& error) const {
+  highest.reset();
+  std::ifstream in(m_path, std::ios::binary);
+  if (!in) {
+    error = reason("cannot read", m_path);
+    return false;
+  }
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const QJsonDocument unit = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+    if (!unit.isObject()) {
+      error = m_path + ": line " + std::to_string(number) +
+              " is not a report line, so the serial numbers given cannot be told; mend or move the report";
+      return false;
+    }
+    const std::string serial = unit.object().value("serial").toString().toStdString();
+    if (series.contains(serial) && (!highest || serial > *highest)) highest = serial;
+  }
+  if (in.bad()) {
+    error = reason("cannot read", m_path);
+    return false;
+  }
+  return true;
 }
 
-bool LineReport::keepNextSerial(const std::string& serial, std::string& error) {
-  if (!unitlink::codecs::writeFileAtomically(nextSerialPath(), serial + "\n")) {
+std::optional<LineReport::NextSerial> LineReport::nextSerial() const {
+  std::ifstream in(nextSerialPath(), std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  NextSerial next{line};
+  if (line.size() > kUsedUp.size() &&
+      line.compare(line.size() - kUsedUp.size(), kUsedUp.size(), kUsedUp) == 0) {
+    next.serial.resize(line.size() - kUsedUp.size());
+    next.usedUp = true;
+  }
+  return next;
+}
+
+bool LineReport::keepNextSerial(const NextSerial& next, std::string& error) {
+  const std::string text = next.serial + (next.usedUp ? kUsedUp : std::string()) + "\n";
+  if (!unitlink::codecs::writeFileAtomically(nextSerialPath(), text)) {
     error = unitlink::codecs::writeFailure(nextSerialPath(), errno);
     return false;
   }

@@ -32,6 +32,10 @@ std::optional<SerialSeries> SerialSeries::next() const {
   return std::nullopt;  // 999... is the last number of the series
 }
 
+std::string SerialSeries::last() const {
+  return m_current.substr(0, kLength - m_digits) + std::string(m_digits, '9');
+}
+
 bool SerialSeries::contains(const std::string& serial) const {
   if (serial.size() != kLength) return false;
   const std::size_t prefix = kLength - m_digits;

@@ -15,8 +15,10 @@ class SerialSeries {
   static std::optional<SerialSeries> from(const std::string& start);
 
   const std::string& current() const { return m_current; }
-  // The number after the current one; empty when the counter would overflow its digits.
+  // The number after the current one; empty after the last number, which is still usable.
   std::optional<SerialSeries> next() const;
+  // The series' last number: every counter digit a 9.
+  std::string last() const;
   // Same prefix and counter width: a unit carrying such a number keeps it.
   bool contains(const std::string& serial) const;
 
