@@ -1,12 +1,13 @@
 // .bin configuration files and the decoding of both sectors: the input becomes a file of 2048
-// bytes (or stays as it is when it has one of the two accepted sizes), is imported into the
-// models and exported again. Files of any other size must be refused. Exporting what was
+// bytes (or stays as it is when it has one of the two accepted sizes) and is imported into the
+// models, or refused with a reason. Files of any other size must be refused. A file taken must
+// encode again (the value gate let in only what the unit can store), and exporting what was
 // imported must reach a fixed point for the transponder sector and for every number of the
-// general sector: importing the export and exporting again gives the same bytes. (Texts may
-// shrink further: a stored backslash followed by "x" and two digits reads back as an escape.)
+// general sector: the export is taken again and exporting it gives the same bytes.
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -67,13 +68,18 @@ QByteArray numberEntries(const QByteArray& sector) {
   return out;
 }
 
-Exported importAndExport(const std::string& path) {
+// Empty when the file was refused (with a reason).
+std::optional<Exported> importAndExport(const std::string& path) {
   vestrano::Database db;
   vestrano::UnitLink& unitLink = vestrano::UnitLink::getInstance();
-  FUZZ_CHECK(unitLink.importDb(QString::fromStdString(path), db));
+  if (!unitLink.importDb(QString::fromStdString(path), db)) {
+    FUZZ_CHECK(!db.failure.isEmpty());
+    return std::nullopt;
+  }
   FUZZ_CHECK(db.genProps && db.tpList && db.tpList->size() == 32);
   Exported out;
   out.encoded = vestrano::UnitLink::encodeProperties(*db.genProps, out.props);
+  FUZZ_CHECK(out.encoded);
   out.tps = vestrano::UnitLink::encodeTransponders(*db.tpList);
   for (const vestrano::Transponder& tp : *db.tpList)
     out.refusedFrame.push_back(!tp.frameLimitError().isEmpty());
@@ -103,13 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> file(data, data + size);
   if (size != kFileSize && size != kShortFileSize) file.resize(kFileSize, 0xFF);
   fuzz::writeFile(h.image, file.data(), file.size());
-  const Exported first = importAndExport(h.image);
-  if (!first.encoded) return 0;
+  const std::optional<Exported> first = importAndExport(h.image);
+  if (!first) return 0;
 
-  const QByteArray again = first.props + first.tps;
+  const QByteArray again = first->props + first->tps;
   fuzz::writeFile(h.image, reinterpret_cast<const uint8_t*>(again.constData()), std::size_t(again.size()));
-  const Exported second = importAndExport(h.image);
-  FUZZ_CHECK(sameTransponders(first, second));
-  if (second.encoded) FUZZ_CHECK(numberEntries(second.props) == numberEntries(first.props));
+  const std::optional<Exported> second = importAndExport(h.image);
+  FUZZ_CHECK(second.has_value());
+  FUZZ_CHECK(sameTransponders(*first, *second));
+  FUZZ_CHECK(numberEntries(second->props) == numberEntries(first->props));
   return 0;
 }

@@ -226,7 +226,8 @@ bool getPropertyText(const GenericProperties& model, QAnyStringView name, QStrin
 namespace {
 
 // The value to store, or the reason it cannot be.
-std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text, QString& refusal) {
+std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text, QString& refusal,
+                                   Placeholders placeholders = Placeholders::CheckNow) {
   const QString field = QString::fromLatin1(info.name);
   const auto notA = [&](const QString& what) {
     refusal = QStringLiteral("%1: '%2' is not %3").arg(field, text, what);
@@ -234,7 +235,7 @@ std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text
   };
   switch (info.type) {
     case PropertyType::Text:
-      refusal = textRefusal(info, text);
+      refusal = textRefusal(info, text, placeholders);
       if (!refusal.isEmpty()) return std::nullopt;
       return text.isEmpty() ? QVariant(QString()) : QVariant(text);
     case PropertyType::Bool: {
@@ -267,9 +268,9 @@ std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text
 
 }  // namespace
 
-QString propertyTextRefusal(const PropertyInfo& info, const QString& text) {
+QString propertyTextRefusal(const PropertyInfo& info, const QString& text, Placeholders placeholders) {
   QString refusal;
-  parseValue(info, text, refusal);
+  parseValue(info, text, refusal, placeholders);
   return refusal;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+#include "models/ValueGate.h"
+
 namespace vestrano {
 
 class GenericProperties;
@@ -79,7 +81,8 @@ bool getPropertyText(const GenericProperties& model, QAnyStringView name, QStrin
 // Why the text is not a value the property can store (it does not parse as the property's type:
 // decimal or 0x-prefixed hexadecimal integers, true/false/1/0, exactly 3 numbers for tp_lof; or
 // the value gate refuses it), naming the field; empty when it can be set.
-QString propertyTextRefusal(const PropertyInfo& info, const QString& text);
+QString propertyTextRefusal(const PropertyInfo& info, const QString& text,
+                            Placeholders placeholders = Placeholders::CheckNow);
 // Stores the text through the setter when propertyTextRefusal has nothing against it. False,
 // with the model untouched, on an unknown name or a refused value.
 bool setPropertyText(GenericProperties& model, QAnyStringView name, const QString& text);

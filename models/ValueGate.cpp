@@ -48,7 +48,7 @@ QString pinRefusal(const QString& text) {
 
 }  // namespace
 
-QString textRefusal(const PropertyInfo& info, const QString& text) {
+QString textRefusal(const PropertyInfo& info, const QString& text, Placeholders placeholders) {
   const QString field = QString::fromLatin1(info.name);
   if (text.isEmpty()) return {};
   // Texts are not echoed: they may hold control characters, or be the PIN.
@@ -66,6 +66,8 @@ QString textRefusal(const PropertyInfo& info, const QString& text) {
   const QByteArray narrow = text.toLatin1();
   const StoredText stored = store(narrow);
   if (stored.count < 0) {
+    // Nothing further can be measured until the text encodes.
+    if (placeholders == Placeholders::CheckAtWrite) return {};
     const char* keyword = reinterpret_cast<const char*>(stored.bytes.data());
     return QStringLiteral("%1: unknown placeholder %%2 (the keyword lists show the known ones)")
         .arg(field, QString::fromLatin1(keyword, qsizetype(qstrnlen(keyword, 64))));

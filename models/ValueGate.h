@@ -23,11 +23,15 @@ inline constexpr int kMaxTransponderFrequency = 65534;
 inline constexpr int kMaxSymbolRate = 65534;
 inline constexpr int kMaxNameLength = 4;
 
+// When an unknown placeholder is refused: at once, or left to the write (the property grid keeps
+// the text and the window says "Unknown key", the write then refuses naming it).
+enum class Placeholders : uint8_t { CheckNow, CheckAtWrite };
+
 // A text property's text (text form): ASCII only, placeholders of the catalogue, at most
 // kMaxStoredText - 1 stored bytes, no double quote (a .txt value is quoted), the stored bytes
 // stable when read back; fields that reach the modem hold printable characters only (the PIN 4 to
 // 8 digits, the phone numbers an optional + and digits).
-QString textRefusal(const PropertyInfo& info, const QString& text);
+QString textRefusal(const PropertyInfo& info, const QString& text, Placeholders placeholders = Placeholders::CheckNow);
 // An integer (or one tp_lof number) against the property's range.
 QString integerRefusal(const PropertyInfo& info, qint64 value);
 // Every field of a model, then the general sector's room; one line each.

@@ -81,6 +81,8 @@ class UnitLink {
   // Why the decoded configuration cannot be used as it is (the value gate's first refusal, and
   // how many more), empty when every value can be stored. Window thread: it sets the oscillators.
   static QString valuesRefusal(const Database& db);
+  // All of them, one line each.
+  static QStringList valuesRefusals(const Database& db);
   // Why a database image (the .bin layout, whatever the file's name) cannot be programmed as it
   // is; empty when it can. Window thread, as valuesRefusal.
   static QString databaseImageRefusal(const std::string& path);

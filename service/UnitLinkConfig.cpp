@@ -14,10 +14,6 @@ std::span<uint8_t> bytes(QByteArray& data) {
   return {reinterpret_cast<uint8_t*>(data.data()), std::size_t(data.size())};
 }
 
-std::span<const uint8_t> bytes(const QByteArray& data) {
-  return {reinterpret_cast<const uint8_t*>(data.constData()), std::size_t(data.size())};
-}
-
 }  // namespace
 
 bool UnitLink::readSector(unsigned address, QByteArray& sector) {

@@ -185,14 +185,19 @@ QString UnitLink::databaseImageRefusal(const std::string& path) {
   return valuesRefusal(checked);
 }
 
-QString UnitLink::valuesRefusal(const Database& db) {
+QStringList UnitLink::valuesRefusals(const Database& db) {
   QStringList refusals;
   if (db.genProps) refusals = propertiesRefusals(*db.genProps);
   if (db.tpList) {
     for (const Transponder& tp : *db.tpList)
       if (const QString refusal = transponderRefusal(tp); !refusal.isEmpty())
-        refusals << QStringLiteral("transponder %1, %2").arg(tp.Index() + 1).arg(refusal);
+        refusals << QStringLiteral("Transponder %1, %2").arg(tp.Index() + 1).arg(refusal);
   }
+  return refusals;
+}
+
+QString UnitLink::valuesRefusal(const Database& db) {
+  const QStringList refusals = valuesRefusals(db);
   if (refusals.isEmpty()) return {};
   QString text = refusals.first();
   if (refusals.size() > 1) text += QStringLiteral(" (and %1 more)").arg(refusals.size() - 1);

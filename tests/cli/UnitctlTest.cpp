@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TuningWordOutOfRange",
                  {"--simulate", "config", "write", TEST_DATA_DIR "/cli/unicable-top-of-band.txt"},
                  2,
-                 "transponder 1, Unicable_II: the intermediate frequency 2148 MHz is outside 100..2147 MHz"},
+                 "Transponder 1, Unicable_II: the intermediate frequency 2148 MHz is outside 100..2147 MHz"},
         ExitCase{"MissingHex", {"--simulate", "firmware", "/nonexistent/fw.hex"}, 2, "cannot open"},
         ExitCase{"BadTuneArgs", {"--simulate", "tune", "11953", "X", "27500", "S1"}, 2, "POL: H or V"},
         ExitCase{"BadTestJob", {"--simulate", "test", "coffee"}, 2, "unknown test job 'coffee'"},

@@ -1,7 +1,7 @@
 // The property grid over the general properties and the transponder grid's rules.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpressionValidator>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -13,6 +13,7 @@
 #include "models/MyCategoryAttribute.h"
 #include "models/Transponder.h"
 #include "models/TranspondersModel.h"
+#include "models/ValueGate.h"
 
 using vestrano::DsqType;
 using vestrano::GenericProperties;
@@ -85,14 +86,89 @@ class EditorsTest : public QObject {
     };
     QCOMPARE(entry("timezone").minimum, qint64(-128));
     QCOMPARE(entry("timezone").maximum, qint64(96));
-    QRegularExpressionValidator phone(QRegularExpression(entry("phone").pattern));
-    QString text = QStringLiteral("+1555\nAT");
-    int at = 0;
-    QCOMPARE(phone.validate(text, at), QValidator::Invalid);
-    text = QStringLiteral("+1555;");
-    QCOMPARE(phone.validate(text, at), QValidator::Intermediate);
-    text = QStringLiteral("+1555;0042");
-    QCOMPARE(phone.validate(text, at), QValidator::Acceptable);
+  }
+
+  // Every refusal names the field and what is allowed; the model keeps its value.
+  void gridRefusalsSayWhy_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("timezone above") << "timezone" << QVariant(qint64(200)) << "timezone: 200 is out of range (-96..96 or -128)";
+    QTest::newRow("timezone between") << "timezone" << QVariant(qint64(-100)) << "timezone: -100 is out of range";
+    QTest::newRow("no number") << "remote_port" << QVariant(QStringLiteral("-")) << "remote_port: '-' is not a whole number";
+    QTest::newRow("oscillator") << "tp_lof" << QVariant::fromValue(QList<int>{70000, 0, 0}) << "tp_lof: 70000 is out of range";
+    QTest::newRow("phone") << "phone" << QVariant(QStringLiteral("+1555\r\nATD")) << "phone: phone numbers of an optional +";
+    QTest::newRow("pin") << "PIN" << QVariant(QStringLiteral("12a4")) << "PIN: a SIM PIN is 4 to 8 digits";
+    QTest::newRow("non-ASCII") << "city_name" << QVariant(QStringLiteral("K\u00f8ge")) << "city_name: the character '\u00f8' cannot be stored";
+    QTest::newRow("quote") << "city_name" << QVariant(QStringLiteral("a\"b")) << "city_name: a double quote cannot be stored";
+    QTest::newRow("too long") << "city_name" << QVariant(QString(128, u'x')) << "city_name: the text takes 128 bytes in the unit, at most 127 fit (1 too many)";
+  }
+  void gridRefusalsSayWhy() {
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, reason);
+    GenericProperties props;
+    props.set_timezone(4);
+    props.set_phone(QStringLiteral("+100"));
+    props.set_PIN(QStringLiteral("1234"));
+    props.set_city_name(QStringLiteral("Nordby"));
+    GenericPropertiesSource source(&props);
+    PropertyGrid grid;
+    grid.setSource(&source);
+    const QVariant before = source.value(property);
+    const QString shownBefore = grid.displayedValue(property);
+    QSignalSpy changed(&grid, &PropertyGrid::propertyValueChanged);
+    QSignalSpy refused(&grid, &PropertyGrid::valueRefused);
+    grid.editValue(property, value);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0][0].toString(), property);
+    QVERIFY2(refused[0][1].toString().startsWith(reason), qPrintable(refused[0][1].toString()));
+    QCOMPARE(source.value(property), before);
+    QCOMPARE(grid.displayedValue(property), shownBefore);
+    QCOMPARE(changed.count(), 0);
+  }
+
+  // An unknown placeholder is kept: the window names it at once and the write refuses it.
+  void gridKeepsAnUnknownPlaceholderForTheWindow() {
+    GenericProperties props;
+    GenericPropertiesSource source(&props);
+    PropertyGrid grid;
+    grid.setSource(&source);
+    QSignalSpy refused(&grid, &PropertyGrid::valueRefused);
+    grid.editValue(QStringLiteral("unique_id"), QStringLiteral("id %bogus"));
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(props.unique_id(), QStringLiteral("id %bogus"));
+    QVERIFY(vestrano::propertiesRefusals(props).first().startsWith(QStringLiteral("unique_id: unknown placeholder %bogus")));
+  }
+
+  // Typed digits are not cut to the field's range: 200 in Timezone is refused as 200.
+  void typedDigitsOutOfRangeAreRefusedNotCut() {
+    GenericProperties props;
+    props.set_timezone(4);
+    GenericPropertiesSource source(&props);
+    PropertyGrid grid;
+    grid.setSource(&source);
+    grid.show();
+    QSignalSpy refused(&grid, &PropertyGrid::valueRefused);
+    auto* editor = qobject_cast<QLineEdit*>(grid.openEditor(QStringLiteral("timezone")));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("200"));
+    QCOMPARE(editor->text(), QStringLiteral("200"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 5000);  // the view commits on its next turn
+    QCOMPARE(refused[0][1].toString(), QStringLiteral("timezone: 200 is out of range (-96..96 or -128)"));
+    QCOMPARE(props.timezone(), int8_t(4));
+    QCOMPARE(grid.displayedValue(QStringLiteral("timezone")), QStringLiteral("4"));
+
+    // In range, the typed value is taken as it is.
+    editor = qobject_cast<QLineEdit*>(grid.openEditor(QStringLiteral("timezone")));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("-96"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(props.timezone(), int8_t(-96), 5000);
+    QCOMPARE(refused.count(), 1);
   }
 
   void supplyVoltageBoxFollowsRows() {

@@ -117,9 +117,11 @@ class ReportEditorsTest : public QObject {
     QCOMPARE(props.interval(), 60);
   }
 
-  void numberBoxesHoldWhatTheImageKeeps() {
+  // A number is typed in whole and then checked: one the unit cannot keep is refused with why,
+  // never cut to its first digits, and the box shows the model's value again.
+  void numberBoxesRefuseWhatTheUnitCannotKeep() {
     GenericProperties props;
-    props.set_number_of_failures(300);  // possible from a text file
+    props.set_number_of_failures(3);
     QList<Transponder> list;
     ReportNoSignalView noSignal;
     noSignal.bind(&props);
@@ -127,13 +129,38 @@ class ReportEditorsTest : public QObject {
     tpFailure.bind(&props, &list);
     MonitoringView monitoring;
     monitoring.bind(&props, &list);
-    QCOMPARE(noSignal.numberOfFailures()->maximum(), 255);
-    QCOMPARE(tpFailure.numberOfFailures()->maximum(), 255);
-    QCOMPARE(monitoring.intervalUpDown()->maximum(), 65535);
-    QCOMPARE(monitoring.delayForTpUpDown()->maximum(), 65535);
-    QCOMPARE(props.number_of_failures(), 300);  // shown clamped, not changed by binding
-    noSignal.numberOfFailures()->setValue(7);
-    QCOMPARE(props.number_of_failures(), 7);
+    const struct {
+      ReportView* page;
+      QSpinBox* box;
+      const char* typed;
+      const char* says;  // empty: taken
+    } cases[] = {
+        {&noSignal, noSignal.numberOfFailures(), "300", "number_of_failures: 300 is out of range (0..255)"},
+        {&noSignal, noSignal.numberOfFailures(), "255", ""},
+        {&tpFailure, tpFailure.numberOfFailures(), "256", "failtp_loops: 256 is out of range (0..255)"},
+        {&monitoring, monitoring.intervalUpDown(), "2000", "interval: 2000 is out of range (0..1440)"},
+        {&monitoring, monitoring.intervalUpDown(), "1440", ""},
+        {&monitoring, monitoring.delayForTpUpDown(), "65535", ""},
+    };
+    for (const auto& c : cases) {
+      QSignalSpy refused(c.page, &ReportView::valueRefused);
+      const int before = c.box->value();
+      c.box->selectAll();
+      QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+      QTest::keyClick(c.box, Qt::Key_Return);
+      if (*c.says) {
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused[0][0].toString(), QString::fromLatin1(c.says));
+        QTRY_COMPARE(c.box->value(), before);
+      } else {
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(c.box->value(), QString::fromLatin1(c.typed).toInt());
+      }
+    }
+    QCOMPARE(props.number_of_failures(), 255);
+    QCOMPARE(props.failtp_loops(), 0);
+    QCOMPARE(props.interval(), 1440);
+    QCOMPARE(props.mon_tp_fail_min(), uint16_t(65535));
     props.set_failtp_loops(9);  // the setter notifies: the box follows
     QCOMPARE(tpFailure.numberOfFailures()->value(), 9);
   }
@@ -289,6 +316,40 @@ class ReportEditorsTest : public QObject {
                             "ReportTpFailureView::bind exception:no configuration to bind\n"));
   }
 
+  // An unknown keyword is named on the box while it stays in the text, readable on a dark palette.
+  void unknownKeywordIsMarkedWhileTyping() {
+    GenericProperties props;
+    props.set_failed_message_header(QStringLiteral("Failure at %city"));
+    QList<Transponder> list = threeTransponders();
+    ReportTpFailureView page;
+    page.setPalette(darkPalette());
+    page.bind(&props, &list);
+    JTextBox* box = page.failedTpHeaderTextBox();
+    const QString description = box->DescText();
+    auto* line = box->findChild<QLabel*>(QStringLiteral("description"));
+    QVERIFY(line);
+    QVERIFY(box->TextBox()->toolTip().isEmpty());
+
+    typeAtEnd(box, QStringLiteral(" %zz"));
+    QVERIFY2(box->DescText().startsWith(QStringLiteral("failed_message_header: unknown placeholder %zz")),
+             qPrintable(box->DescText()));
+    QVERIFY(box->descriptionShown());
+    QCOMPARE(box->TextBox()->toolTip(), box->DescText());
+    QVERIFY(line->palette().color(QPalette::WindowText).lightness() >= 128);
+    QVERIFY(line->palette().color(QPalette::WindowText) != box->palette().color(QPalette::WindowText));
+    QCOMPARE(props.failed_message_header(), QStringLiteral("Failure at %city %zz"));  // kept as typed
+
+    typeAtEnd(box, QStringLiteral("\b\b\b"));
+    QCOMPARE(props.failed_message_header(), QStringLiteral("Failure at %city "));
+    QCOMPARE(box->DescText(), description);
+    QVERIFY(box->TextBox()->toolTip().isEmpty());
+
+    // A text that comes from the model is checked as well.
+    props.set_rcovtp_msg_hdr(QStringLiteral("%nokey"));
+    page.bind(&props, &list);
+    QVERIFY(page.recovTpMsgHeaderTextBox()->DescText().contains(QStringLiteral("%nokey")));
+  }
+
   void optionsGridEditsTheBitField() {
     GenericProperties props;
     props.set_trig_reports(0x00C3);
@@ -304,6 +365,11 @@ class ReportEditorsTest : public QObject {
     QVERIFY(grid->editValue(QStringLiteral("b0"), false));
     QCOMPARE(props.trig_reports(), uint16_t(0x00E2));
     QCOMPARE(changed.count(), 2);
+    QSignalSpy refused(&page, &ReportView::valueRefused);
+    QVERIFY(grid->editValue(QStringLiteral("b54"), qint64(7)));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0][0].toString(), QStringLiteral("b54: 7 is out of range (0..3)"));
+    QCOMPARE(props.trig_reports(), uint16_t(0x00E2));
     QVERIFY(grid->selectProperty(QStringLiteral("b3")));
     QCOMPARE(grid->descriptionText(),
              QStringLiteral("If true send monitoring report after all TPs recovered."));

@@ -71,6 +71,9 @@ class TestStationTest : public QObject {
 
   void newWindow() {
     m_window = makeWindow(m_prompts, settingsDir());
+    // The test ticks itself: a tick of the window's own timer could start the next step between
+    // an answer and the test's look at it on a loaded machine.
+    m_window->findChild<QTimer*>(QStringLiteral("windowTimer"))->stop();
     m_window->resize(1280, 800);
     m_window->show();
     m_window->ViewTestMenuItem_Click();

@@ -33,6 +33,8 @@
 #include "service/log/LogTableModel.h"
 #include "vestrano/widgets/ScreenFit.h"
 
+using vestrano::Transponder;
+
 namespace {
 
 // Holds the worker (and, through a progress callback, the library's lock) until released.
@@ -179,6 +181,44 @@ class WorkflowTest : public QObject {
     m_window->writeDevButton_Click();
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), asked + 1, 5000);
     QCOMPARE(lastMessage().icon, QMessageBox::Information);
+  }
+
+  // Rows that the write would drop are named first; No writes nothing.
+  void writeAsksBeforeDroppingRowsWithoutLBand() {
+    connectWindow();
+    readFromDevice();
+    QList<Transponder>& list = m_window->transponders();
+    list[2].setFrequency(0);  // a used row loses its L-band frequency
+    list[6].setNickName(QStringLiteral("NEW"));  // an unused row gets a name only
+    m_window->writeDevButton_Click();  // answered with the default: No
+    QCOMPARE(lastMessage().title, QStringLiteral("Warning"));
+    QCOMPARE(lastMessage().text,
+             QStringLiteral("Transponders 3, 7 have no L-band frequency and will not be stored. Write anyway?"));
+    QCOMPARE(lastMessage().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(lastMessage().defaultButton, QMessageBox::No);
+    QVERIFY(!m_window->isWritingDevice());  // no job was started
+
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    m_window->writeDevButton_Click();
+    QVERIFY(m_window->isWritingDevice());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWritingDevice(), 5000);
+    QCOMPARE(lastMessage().icon, QMessageBox::Information);
+  }
+
+  // What the library would refuse stops the write, and the message says what it is.
+  void refusedSettingsStopTheWriteNamingThem() {
+    connectWindow();
+    readFromDevice();
+    m_window->genProperties()->set_failed_message_header(QStringLiteral("Failure %zz"));
+    m_window->transponders()[1].setNickName(QStringLiteral("A,B"));
+    m_window->writeDevButton_Click();
+    QVERIFY(!m_window->isWritingDevice());
+    QCOMPARE(lastMessage().title, QStringLiteral("Error"));
+    const QStringList lines = lastMessage().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Wrong keys or parameters."));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("failed_message_header: unknown placeholder %zz")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Transponder 2, name: ',' cannot be stored")), qPrintable(lines[2]));
   }
 
   void editsMadeWhileWritingStayMarked() {
@@ -388,7 +428,8 @@ class WorkflowTest : public QObject {
         QStringLiteral("Transponder 3, min MER [dB]: \"30\" was not taken; enter a number from 0 to 25.5."));
     QVERIFY(!model->setData(model->index(0, TranspondersModel::NICKNAME_INDEX), QStringLiteral("LONGER"),
                             Qt::EditRole));
-    QVERIFY(m_window->statusBar()->currentMessage().endsWith(QStringLiteral("enter at most 4 characters.")));
+    QVERIFY2(m_window->statusBar()->currentMessage().endsWith(QStringLiteral("at most 4 characters (\"LONGER\" has 6)")),
+             qPrintable(m_window->statusBar()->currentMessage()));
   }
 
   void titleShowsTheSourceAndRecentFilesAreKept() {

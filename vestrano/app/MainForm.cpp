@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include "reports/ReportNoSignalView.h"
 #include "reports/ReportTpFailureView.h"
 #include "models/MyCategoryAttribute.h"
+#include "service/TextConv.h"
 #include "vestrano/resources/AppResManager.h"
 #include "vestrano/widgets/ScreenFit.h"
 
@@ -241,7 +243,18 @@ void MainForm::buildNormalView() {
   connect(m_transpondersGrid, &TranspondersGrid::GlobalTpParamEvent, this, [this] { SetModifiedConfig(); });
   connect(m_transpondersGrid, &TranspondersGrid::cellValueRefused, this,
           [this](const QString& reason) { statusBar()->showMessage(reason, 10000); });
+  // Queued: the box opens once the grid's editor has closed, so the editor's loss of focus does not
+  // commit the refused text a second time.
+  connect(m_propertyGrid, &PropertyGrid::valueRefused, this,
+          [this](const QString&, const QString& reason) { showRefusal(reason); }, Qt::QueuedConnection);
+  for (ReportView* page : std::initializer_list<ReportView*>{powerUpView, monitoringView, noSignalView, tpFailureView})
+    connect(page, &ReportView::valueRefused, this, &MainForm::showRefusal, Qt::QueuedConnection);
   connect(m_logPage, &LogPage::rowSelected, this, &MainForm::showLogMsg);
+}
+
+void MainForm::showRefusal(const QString& reason) {
+  ask(QMessageBox::Critical, QStringLiteral("Error"), reason + QStringLiteral("\nThe value was not taken."),
+      QMessageBox::Ok);
 }
 
 void MainForm::buildStatusBar() {
@@ -624,9 +637,18 @@ void MainForm::OnProgress(int value) {
 }
 
 void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
-  const QString text = vestrano::errorMessage(err);
+  QString text = vestrano::errorMessage(err);
   if (text.isEmpty()) return;
+  // The library only says that it refused: the gate names what.
+  if (err == vestrano::ERR_WRONG_PARAMS) {
+    if (const QStringList refusals = configRefusals(); !refusals.isEmpty())
+      text += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+  }
   ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+QStringList MainForm::configRefusals() const {
+  return vestrano::UnitLink::valuesRefusals(vestrano::Database(m_genProperties, m_transpondersList));
 }
 
 void MainForm::readDevButton_Click() { ReadDevice(); }
@@ -662,6 +684,15 @@ void MainForm::uploadDbButton_Click() {
       m_prompts->openFileName(this, m_configDialog, nameFilters(QString::fromLatin1(kImageFilter)), 0);
   if (chosen.isEmpty()) return;
   m_configDialog.remember(chosen);
+  // The file's fault is said as such, before the unit is touched.
+  if (const QString refusal = vestrano::UnitLink::databaseImageRefusal(vestrano::toFileName(chosen));
+      !refusal.isEmpty()) {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.")
+            .arg(QDir::toNativeSeparators(chosen), refusal),
+        QMessageBox::Ok);
+    return;
+  }
   m_uploadDbButton->setEnabled(false);
   vestrano::Worker::CallOptions options;
   options.label = QStringLiteral("Update database");

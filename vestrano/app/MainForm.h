@@ -60,7 +60,11 @@ class MainForm : public QMainWindow {
   void showLogMsg(int row);
   void OnLog(const QList<vestrano::LogMsg>& list);
   void OnProgress(int value);
+  // Error 1 ("Wrong keys or parameters.") is followed by what the value gate refuses.
   void ShowErrorMsg(vestrano::UnitLinkErrors err);
+  // The settings and transponders of the edited configuration the unit could not store, one line
+  // each; empty when all can be written.
+  QStringList configRefusals() const;
   // The window title: the configuration's source, a modified mark and the program's name.
   void updateWindowTitle();
 
@@ -249,4 +253,6 @@ class MainForm : public QMainWindow {
   void buildNormalView();
   void buildStatusBar();
   int configFilterIndex(const QString& fileName) const;
+  // A value typed in an editor was refused: the reason, in the program's error box.
+  void showRefusal(const QString& reason);
 };

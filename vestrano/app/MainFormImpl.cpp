@@ -71,6 +71,9 @@ MainFormImpl::MainFormImpl(MainFormOptions options, QWidget* parent)
       m_arrivalDelayMs(options.arrivalDelayMs) {
   m_unitNodeProbe = options.unitNodeProbe ? std::move(options.unitNodeProbe) : &vestrano::findUnitNode;
   myTimer.setInterval(500);
+  // Found by name, so that a test can drive the ticks itself.
+  myTimer.setObjectName(QStringLiteral("windowTimer"));
+  myTimer.setParent(this);
   connect(&myTimer, &QTimer::timeout, this, &MainFormImpl::onTimerTick);
   myTimer.start();
   loadWindowSettings();
@@ -316,6 +319,11 @@ void MainFormImpl::WriteDevice() {
                          "file.\nIt replaces the whole configuration of the device.\nWrite it anyway ?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
+  if (!configRefusals().isEmpty()) {
+    ShowErrorMsg(vestrano::ERR_WRONG_PARAMS);  // names them; nothing is sent
+    return;
+  }
+  if (!confirmUnstoredRows()) return;
   QByteArray general;
   if (!vestrano::UnitLink::encodeProperties(*m_genProperties, general)) {
     ShowErrorMsg(vestrano::ERR_WRONG_PARAMS);
@@ -349,6 +357,22 @@ void MainFormImpl::WriteDevice() {
   });
 }
 
+// A row with a name or a transponder frequency but no L-band frequency is written as an unused
+// (all-zero) record: the user's row would vanish without a word.
+bool MainFormImpl::confirmUnstoredRows() {
+  QStringList rows;
+  for (const Transponder& tp : m_transpondersList)
+    if (tp.Frequency() == 0 && (!tp.NickName().isEmpty() || tp.RealFrequency() != 0))
+      rows << QString::number(tp.Index() + 1);
+  if (rows.isEmpty()) return true;
+  const QString text =
+      rows.size() == 1
+          ? QStringLiteral("Transponder %1 has no L-band frequency and will not be stored. Write anyway?")
+          : QStringLiteral("Transponders %1 have no L-band frequency and will not be stored. Write anyway?");
+  return ask(QMessageBox::Question, QStringLiteral("Warning"), text.arg(rows.join(QStringLiteral(", "))),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void MainFormImpl::clearLog() {
   if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
           QStringLiteral(
@@ -376,6 +400,13 @@ bool MainFormImpl::ReadDatabase(const QString& fileName) {
         sectors->read = link.readDbSectors(fileName, sectors->props, sectors->tps, sectors->report);
       },
       [this, sectors, loaded, fileName, generation] {
+        // Values the unit could not store as they read refuse the file as a bad one does.
+        if (sectors->read) {
+          vestrano::Database checked;
+          vestrano::UnitLink::importDbSectors(sectors->props, sectors->tps, checked);
+          sectors->report.failure = vestrano::UnitLink::valuesRefusal(checked);
+          sectors->read = sectors->report.failure.isEmpty();
+        }
         *loaded = sectors->read;
         if (!sectors->read) {
           // A refused file touches nothing: the current configuration stays.

@@ -83,6 +83,8 @@ class MainFormImpl : public MainForm {
   void storeSettings();
   void onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog);
   void clearLog();
+  // Asks before a write that would drop rows the user filled in; true: write.
+  bool confirmUnstoredRows();
   void openPinDialog(SimStatus status, PinDialog::Mode mode);
   void rebindEditors();
 

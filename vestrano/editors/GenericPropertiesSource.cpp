@@ -28,8 +28,6 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   switch (info.type) {
     case PropertyType::Text:
       entry.kind = PropertyEntry::Kind::Text;
-      if (info.textRule == vestrano::TextRule::PhoneNumbers)
-        entry.pattern = QStringLiteral("(\\+?[0-9]+(;\\+?[0-9]+)*)?");
       break;
     case PropertyType::Bool:
       entry.kind = PropertyEntry::Kind::Bool;
@@ -46,20 +44,21 @@ PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   return entry;
 }
 
-// The same rules as `unitctl config set`: nothing the unit could not keep or must not see.
-bool allowed(const vestrano::PropertyInfo& info, const QVariant& value) {
+// A grid value in the text form `unitctl config set` takes (a typed text that is no number stays
+// as typed).
+QString textForm(const vestrano::PropertyInfo& info, const QVariant& value) {
   switch (info.type) {
     case PropertyType::Text:
-      return vestrano::textAllowed(info, value.toString());
+      return value.toString();
     case PropertyType::Bool:
-      return true;
+      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case PropertyType::UInt16Array: {
-      for (int v : value.value<QList<int>>())
-        if (!vestrano::valueAllowed(info, v)) return false;
-      return true;
+      QStringList numbers;
+      for (int v : value.value<QList<int>>()) numbers << QString::number(v);
+      return numbers.join(QLatin1Char(','));
     }
     default:
-      return vestrano::valueAllowed(info, value.toLongLong());
+      return value.typeId() == QMetaType::QString ? value.toString() : QString::number(value.toLongLong());
   }
 }
 
@@ -93,7 +92,7 @@ QVariant GenericPropertiesSource::value(const QString& name) const {
 
 void GenericPropertiesSource::setValue(const QString& name, const QVariant& value) {
   const vestrano::PropertyInfo* info = vestrano::findProperty(name);
-  if (!info || !m_model || !allowed(*info, value)) return;
+  if (!info || !m_model || !refusal(name, value).isEmpty()) return;
   switch (info->type) {
     case PropertyType::Text:
       info->set(*m_model, value.toString());
@@ -120,4 +119,13 @@ void GenericPropertiesSource::setValue(const QString& name, const QVariant& valu
       break;
     }
   }
+}
+
+// The same gate as `unitctl config set`: nothing the unit could not keep or must not see. An
+// unknown placeholder is kept for the window to name at once ("Unknown key ..."); the write
+// refuses it.
+QString GenericPropertiesSource::refusal(const QString& name, const QVariant& value) const {
+  const vestrano::PropertyInfo* info = vestrano::findProperty(name);
+  if (!info) return name + QStringLiteral(": no such property");
+  return vestrano::propertyTextRefusal(*info, textForm(*info, value), vestrano::Placeholders::CheckAtWrite);
 }

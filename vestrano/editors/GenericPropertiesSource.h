@@ -17,6 +17,7 @@ class GenericPropertiesSource : public PropertyGridSource {
   QList<PropertyEntry> entries() const override;
   QVariant value(const QString& name) const override;
   void setValue(const QString& name, const QVariant& value) override;
+  QString refusal(const QString& name, const QVariant& value) const override;
 
  private:
   QPointer<vestrano::GenericProperties> m_model;

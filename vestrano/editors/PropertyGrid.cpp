@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -26,30 +25,48 @@ constexpr int kValueColumn = 1;
 
 bool isOrderingChar(QChar c) { return c == u'\t' || c == u'\v' || c == u' '; }
 
+// Digits are taken as typed, whatever the range: the source refuses what it cannot keep, with a
+// reason, instead of the editor cutting the number.
+QLineEdit* numberEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
+  return edit;
+}
+
+// The typed number, or the typed text when it is none (the source's refusal names it).
+QVariant typedNumber(const QString& text) {
+  bool ok = false;
+  const qint64 number = text.toLongLong(&ok);
+  return ok ? QVariant(number) : QVariant(text);
+}
+
 // Three numbers in one row: the editor of a fixed three-element array.
 class TripleEditor : public QWidget {
  public:
-  TripleEditor(qint64 minimum, qint64 maximum, QWidget* parent) : QWidget(parent) {
+  explicit TripleEditor(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     for (auto*& box : m_boxes) {
-      box = new QSpinBox(this);
-      box->setRange(int(minimum), int(maximum));
-      box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-      box->setFrame(false);
+      box = numberEdit(this);
       row->addWidget(box);
     }
     setAutoFillBackground(true);
     setFocusProxy(m_boxes[0]);
   }
   void setValues(const QList<int>& values) {
-    for (int i = 0; i < 3; ++i) m_boxes[i]->setValue(i < values.size() ? values[i] : 0);
+    for (int i = 0; i < 3; ++i) m_boxes[i]->setText(QString::number(i < values.size() ? values[i] : 0));
   }
-  QList<int> values() const { return {m_boxes[0]->value(), m_boxes[1]->value(), m_boxes[2]->value()}; }
+  // An empty box counts as 0 (no oscillator).
+  QList<int> values() const {
+    QList<int> numbers;
+    for (const QLineEdit* box : m_boxes) numbers << box->text().toInt();
+    return numbers;
+  }
 
  private:
-  QSpinBox* m_boxes[3];
+  QLineEdit* m_boxes[3];
 };
 
 // A secret text: masked while typed, shown on request.
@@ -111,17 +128,10 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         if (entry->secret) return new SecretEditor(parent);
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (!entry->pattern.isEmpty())
-          edit->setValidator(new QRegularExpressionValidator(QRegularExpression(entry->pattern), edit));
         return edit;
       }
-      case PropertyEntry::Kind::Integer: {
-        auto* box = new QSpinBox(parent);
-        box->setRange(int(std::max<qint64>(entry->minimum, INT_MIN)),
-                      int(std::min<qint64>(entry->maximum, INT_MAX)));
-        box->setFrame(false);
-        return box;
-      }
+      case PropertyEntry::Kind::Integer:
+        return numberEdit(parent);
       case PropertyEntry::Kind::Bool: {
         auto* combo = new QComboBox(parent);
         combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
@@ -131,7 +141,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         return combo;
       }
       case PropertyEntry::Kind::NumberTriple:
-        return new TripleEditor(entry->minimum, entry->maximum, parent);
+        return new TripleEditor(parent);
     }
     return nullptr;
   }
@@ -145,7 +155,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         textEdit(editor, *entry)->setText(value.toString());
         break;
       case PropertyEntry::Kind::Integer:
-        static_cast<QSpinBox*>(editor)->setValue(int(value.toLongLong()));
+        static_cast<QLineEdit*>(editor)->setText(QString::number(value.toLongLong()));
         break;
       case PropertyEntry::Kind::Bool:
         static_cast<QComboBox*>(editor)->setCurrentIndex(value.toBool() ? 1 : 0);
@@ -165,7 +175,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         value = textEdit(editor, *entry)->text();
         break;
       case PropertyEntry::Kind::Integer:
-        value = qint64(static_cast<QSpinBox*>(editor)->value());
+        value = typedNumber(static_cast<QLineEdit*>(editor)->text());
         break;
       case PropertyEntry::Kind::Bool:
         value = static_cast<QComboBox*>(editor)->currentIndex() == 1;
@@ -351,6 +361,11 @@ void PropertyGrid::commit(const QString& property, const QVariant& value) {
   if (!entry || !m_source) return;
   const QVariant oldValue = m_source->value(property);
   if (oldValue == value) return;
+  if (const QString reason = m_source->refusal(property, value); !reason.isEmpty()) {
+    refresh();  // the row shows the value kept
+    emit valueRefused(property, reason);
+    return;
+  }
   m_source->setValue(property, value);
   if (m_source->value(property) == oldValue) return;  // refused by the source: nothing changed
   refresh();

@@ -21,7 +21,6 @@ struct PropertyEntry {
   Kind kind = Kind::Text;
   qint64 minimum = 0;  // Integer and NumberTriple (per number)
   qint64 maximum = 0;
-  QString pattern;  // Text: what the editor accepts (a regular expression); empty: anything
   bool secret = false;  // Text shown masked; its editor reveals it on request
 
   // Whole name used for ordering, leading characters included.
@@ -30,13 +29,17 @@ struct PropertyEntry {
   QString visibleName() const;
 };
 
-// What a grid edits. Values: QString (Text), qint64 (Integer), bool (Bool), QList<int> (triple).
+// What a grid edits. Values: QString (Text), qint64 (Integer; the typed text when it is no
+// number), bool (Bool), QList<int> (triple).
 class PropertyGridSource {
  public:
   virtual ~PropertyGridSource() = default;
   virtual QList<PropertyEntry> entries() const = 0;
   virtual QVariant value(const QString& name) const = 0;
   virtual void setValue(const QString& name, const QVariant& value) = 0;
+  // Why the value cannot be stored, naming the property, the value and what is allowed; empty
+  // when it can.
+  virtual QString refusal(const QString& name, const QVariant& value) const = 0;
 };
 
 class PropertyGrid : public QWidget {
@@ -70,6 +73,8 @@ class PropertyGrid : public QWidget {
  signals:
   // A value was changed through the grid; the model already holds the new value.
   void propertyValueChanged(const QString& name, const QVariant& oldValue);
+  // A value was not taken (the source's refusal); the model is unchanged.
+  void valueRefused(const QString& name, const QString& reason);
 
  protected:
   void changeEvent(QEvent* event) override;

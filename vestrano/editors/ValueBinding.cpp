@@ -5,6 +5,7 @@
 
 #include "models/GenericProperties.h"
 #include "models/PropertyTable.h"
+#include "models/ValueGate.h"
 
 namespace {
 constexpr const char* kBindingName = "vestranoValueBinding";
@@ -29,6 +30,8 @@ ValueBinding* ValueBinding::bind(QSpinBox* box, vestrano::GenericProperties& mod
   const vestrano::PropertyInfo* info = prepare(box, property);
   if (info == nullptr) return nullptr;
   auto* binding = new ValueBinding(box, model, *info);
+  // Digit by digit, 200 would pass through 2 and 20 on its way.
+  box->setKeyboardTracking(false);
   connect(box, &QSpinBox::valueChanged, binding, [binding](int value) { binding->store(value); });
   binding->show();
   return binding;
@@ -59,5 +62,14 @@ void ValueBinding::show() {
 
 void ValueBinding::store(const QVariant& value) {
   if (m_showing || m_model.isNull()) return;
+  if (qobject_cast<QSpinBox*>(m_control)) {
+    const QString refusal = vestrano::integerRefusal(*m_property, value.toLongLong());
+    if (!refusal.isEmpty()) {
+      // After the box's own signal: it shows the model's value again.
+      QMetaObject::invokeMethod(this, &ValueBinding::show, Qt::QueuedConnection);
+      emit valueRefused(refusal);
+      return;
+    }
+  }
   m_property->set(*m_model, value);
 }

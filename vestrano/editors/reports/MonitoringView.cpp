@@ -31,7 +31,7 @@ MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   m_intervalLabel = new QLabel(QStringLiteral("Time interval from power-up [min]"), m_groupBox);
   m_intervalUpDown = new QSpinBox(m_groupBox);
   m_intervalUpDown->setObjectName(QStringLiteral("intervalUpDown"));
-  m_intervalUpDown->setRange(0, 65535);  // two bytes in the image
+  m_intervalUpDown->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_intervalLabel->setBuddy(m_intervalUpDown);
   m_timeBaseCheckBox = new QCheckBox(QStringLiteral("Time base [hh:mm]"), m_groupBox);
   m_timeBaseCheckBox->setObjectName(QStringLiteral("timeBaseCheckBox"));
@@ -100,8 +100,7 @@ void MonitoringView::bindAll() {
         if (name == QLatin1String("mon_tbase_min")) showBaseTime();
       });
   if (!ValueBinding::bind(m_timeBaseCheckBox, *m_genProp, QStringLiteral("mon_tbase_enabled")) ||
-      !ValueBinding::bind(m_intervalUpDown, *m_genProp, QStringLiteral("interval")) ||
-      !ValueBinding::bind(m_delayForTpUpDown, *m_genProp, QStringLiteral("mon_tp_fail_min")))
+      !bindNumber(m_intervalUpDown, "interval") || !bindNumber(m_delayForTpUpDown, "mon_tp_fail_min"))
     throw std::runtime_error("cannot bind the monitoring settings");
   m_baseTimePicker->setEnabled(m_timeBaseCheckBox->isChecked());
   regeneratePreview();

@@ -42,3 +42,12 @@ void OptionsSource::setValue(const QString& name, const QVariant& value) {
   else if (name == QLatin1String("b54"))
     options.set_b54(uint8_t(value.toLongLong()));
 }
+
+QString OptionsSource::refusal(const QString& name, const QVariant& value) const {
+  if (name != QLatin1String("b54")) return {};
+  bool number = false;
+  const qint64 code = value.toLongLong(&number);
+  if (!number) return QStringLiteral("b54: '%1' is not a whole number").arg(value.toString());
+  if (code < 0 || code > 3) return QStringLiteral("b54: %1 is out of range (0..3)").arg(code);
+  return {};
+}

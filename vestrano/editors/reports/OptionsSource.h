@@ -12,4 +12,5 @@ class OptionsSource : public PropertyGridSource {
   QList<PropertyEntry> entries() const override;
   QVariant value(const QString& name) const override;
   void setValue(const QString& name, const QVariant& value) override;
+  QString refusal(const QString& name, const QVariant& value) const override;
 };

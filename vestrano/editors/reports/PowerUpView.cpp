@@ -41,6 +41,8 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_optionsGridView->setSource(m_options.get());
   m_optionsGridView->setMinimumHeight(210);  // the five options and the selected one's help
   connect(m_optionsGridView, &PropertyGrid::propertyValueChanged, this, &PowerUpView::onOptionsChanged);
+  connect(m_optionsGridView, &PropertyGrid::valueRefused, this,
+          [this](const QString&, const QString& reason) { emit valueRefused(reason); });
 
   m_label2 = new QLabel(
       QStringLiteral("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);

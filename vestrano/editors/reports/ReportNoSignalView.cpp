@@ -20,7 +20,7 @@ ReportNoSignalView::ReportNoSignalView(QWidget* parent) : ReportView(parent) {
   m_groupBox1->setObjectName(QStringLiteral("groupBox1"));
   m_numberOfFailures = new QSpinBox(m_groupBox1);
   m_numberOfFailures->setObjectName(QStringLiteral("numberOfFailures"));
-  m_numberOfFailures->setRange(0, 255);  // one byte in the image
+  m_numberOfFailures->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_numberOfFailuresDescription =
       new QLabel(QStringLiteral("Number of stable states to consider no signal/signal back"), m_groupBox1);
   m_numberOfFailuresDescription->setWordWrap(true);
@@ -61,7 +61,7 @@ void ReportNoSignalView::bindAll() {
   if (m_genProp.isNull()) throw std::invalid_argument("no configuration to bind");
   bindTemplate(m_signalLostTextBox, "signal_lost_message", [this] { regenerateLost(); });
   bindTemplate(m_signalBackTextBox, "signal_back_message", [this] { regenerateBack(); });
-  if (!ValueBinding::bind(m_numberOfFailures, *m_genProp, QStringLiteral("number_of_failures")))
+  if (!bindNumber(m_numberOfFailures, "number_of_failures"))
     throw std::runtime_error("cannot bind number_of_failures");
   regenerateLost();
   m_genProp->RaiseConfigChanged();

@@ -29,7 +29,7 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   m_leftGroupBox->setObjectName(QStringLiteral("leftGroupBox"));
   m_numberOfFailures = new QSpinBox(m_leftGroupBox);
   m_numberOfFailures->setObjectName(QStringLiteral("numberOfFailures"));
-  m_numberOfFailures->setRange(0, 255);  // one byte in the image
+  m_numberOfFailures->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_numberOfFailuresDescription = new QLabel(
       QStringLiteral("Number of failures to lock, before notifying the signal is gone"), m_leftGroupBox);
   auto* loopsRow = new QHBoxLayout(m_leftGroupBox);
@@ -92,7 +92,7 @@ void ReportTpFailureView::bindAll() {
   bindTemplate(m_failedTpMsgBodyTextBox, "failed_transponder_message", failed);
   bindTemplate(m_recovTpMsgHeaderTextBox, "rcovtp_msg_hdr", recovered);
   bindTemplate(m_recovTpMsgTextBox, "rcovtp_msg_tp", recovered);
-  if (!ValueBinding::bind(m_numberOfFailures, *m_genProp, QStringLiteral("failtp_loops")) ||
+  if (!bindNumber(m_numberOfFailures, "failtp_loops") ||
       !ValueBinding::bind(m_reportAllCheckBox, *m_genProp, QStringLiteral("report_All")))
     throw std::runtime_error("cannot bind the transponder failure settings");
   regenerateFailed();

@@ -7,13 +7,21 @@
 
 #include "JTextBox.h"
 #include "TextBoxBinding.h"
+#include "ValueBinding.h"
 #include "keywords/AutoCompleteList.h"
 #include "models/StringUtils.h"
+#include "models/PropertyTable.h"
 #include "models/TextBinding.h"
+#include "models/ValueGate.h"
 
 namespace {
 constexpr int kMinutesPerDay = 24 * 60;
+
+// Red that reads on the palette's window colour, light or dark.
+QColor warningColor(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() < 128 ? QColor(255, 128, 128) : QColor(176, 0, 0);
 }
+}  // namespace
 
 ReportView::ReportView(QWidget* parent) : QWidget(parent) {}
 
@@ -45,6 +53,34 @@ void ReportView::bindTemplate(JTextBox* box, const char* property, std::function
     regenerate();
     if (m_genProp) m_genProp->RaiseConfigChanged();
   });
+  const vestrano::PropertyInfo* info = vestrano::findProperty(property);
+  const QString description = binding->description();
+  const auto check = [this, box, info, description] {
+    if (m_genProp) markRefusal(box, description, vestrano::textRefusal(*info, info->get(*m_genProp).toString()));
+  };
+  connect(binding, &vestrano::TextBinding::edited, this, check);
+  connect(binding, &vestrano::TextBinding::displayTextChanged, this, check);
+  check();
+}
+
+void ReportView::markRefusal(JTextBox* box, const QString& description, const QString& reason) {
+  auto* line = box->findChild<QLabel*>(QStringLiteral("description"), Qt::FindDirectChildrenOnly);
+  box->setDescText(reason.isEmpty() ? description : reason);
+  box->TextBox()->setToolTip(reason);
+  if (line == nullptr) return;
+  QPalette palette = box->palette();
+  if (!reason.isEmpty()) palette.setColor(QPalette::WindowText, warningColor(palette));
+  line->setPalette(palette);
+  QFont font = box->font();
+  font.setBold(!reason.isEmpty());
+  line->setFont(font);
+}
+
+bool ReportView::bindNumber(QSpinBox* box, const char* property) {
+  ValueBinding* binding = ValueBinding::bind(box, *m_genProp, QString::fromLatin1(property));
+  if (binding == nullptr) return false;
+  connect(binding, &ValueBinding::valueRefused, this, &ReportView::valueRefused);
+  return true;
 }
 
 void ReportView::showPreview(JTextBox* preview, const QString& textForm) {

@@ -11,6 +11,7 @@
 #include "models/GenericProperties.h"
 
 class JTextBox;
+class QSpinBox;
 class QLabel;
 class QTimeEdit;
 
@@ -21,14 +22,26 @@ class ReportView : public QWidget {
 
   vestrano::GenericProperties* genProp() const { return m_genProp; }
 
+ signals:
+  // A value typed on the page was not taken; the text names the field, the value and what is
+  // allowed.
+  void valueRefused(const QString& reason);
+
  protected:
   // An editable template box completing general keywords or transponder keywords (tpKeys).
   JTextBox* makeTemplateBox(const QString& name, const QString& label, bool tpKeys);
   JTextBox* makePreviewBox(const QString& name, const QString& label);
   // Binds the box to a text property of m_genProp; after every edit that changes the stored text,
-  // regenerate() runs and the configuration is marked changed. Throws when the box cannot be
+  // regenerate() runs and the configuration is marked changed. A text the unit could not store
+  // (an unknown %keyword, ...) is marked on the box while it stays. Throws when the box cannot be
   // bound.
   void bindTemplate(JTextBox* box, const char* property, std::function<void()> regenerate);
+  // Shows the value gate's reason in the box's description line, in a warning colour, and as the
+  // text's tool tip; an empty reason brings the description back.
+  static void markRefusal(JTextBox* box, const QString& description, const QString& reason);
+  // Binds a number box to a number property of m_genProp; a refused number is said through
+  // valueRefused. False when the property is unknown.
+  bool bindNumber(QSpinBox* box, const char* property);
   // Shows a report in display form.
   static void showPreview(JTextBox* preview, const QString& textForm);
   // The time the previews are made for: now, local time.
