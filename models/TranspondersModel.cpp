@@ -407,7 +407,7 @@ QString TranspondersModel::acceptedValues(int column) {
     case SYMBOLRATE_INDEX:
       return QStringLiteral("a whole number from 0 to %1").arg(vestrano::kMaxSymbolRate);
     case USERBAND_INDEX:
-      return QStringLiteral("a whole number from 1 to 8 (Unicable_I) or 32 (Unicable_II)");
+      return QStringLiteral("1..8 for Unicable_I, 1..32 for Unicable_II");
     case SATPOS_INDEX:
       return QStringLiteral("one of SAT_A, SAT_B, SAT_C, SAT_D (SAT_A or SAT_B for Unicable_I)");
     case MINMER_INDEX:

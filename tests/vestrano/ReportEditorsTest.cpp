@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QDir>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -338,6 +339,9 @@ class ReportEditorsTest : public QObject {
     QVERIFY(line->palette().color(QPalette::WindowText).lightness() >= 128);
     QVERIFY(line->palette().color(QPalette::WindowText) != box->palette().color(QPalette::WindowText));
     QCOMPARE(props.failed_message_header(), QStringLiteral("Failure at %city %zz"));  // kept as typed
+    page.resize(900, 620);
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    QVERIFY(page.grab().save(QStringLiteral(SCREENSHOT_DIR "/report-unknown-keyword-dark.png")));
 
     typeAtEnd(box, QStringLiteral("\b\b\b"));
     QCOMPARE(props.failed_message_header(), QStringLiteral("Failure at %city "));
