@@ -20,8 +20,7 @@ int readUnitConfiguration(Context& ctx, Database& db) {
   // The transponders convert with the oscillators of the properties they belong to.
   const QList<quint16> lofs = db.genProps->tp_lof();
   Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));
-  TransponderList list;
-  for (int i = 0; i < int(kTransponderCount); ++i) list.append(Transponder(i));
+  TransponderList list = unusedTransponders();
   if (!link.importTransponders(list))
     return ctx.fail(ExitFailed, "cannot read the transponder list from the unit");
   db.tpList = std::move(list);

@@ -123,6 +123,13 @@ void convertTransponder(const Transponder* tp, tp_t* rec) {
   rec->flags = static_cast<uint8_t>(flags | (count << kFlagCountShift));
 }
 
+QList<Transponder> unusedTransponders() {
+  QList<Transponder> list;
+  list.reserve(qsizetype(kTransponderCount));
+  for (int i = 0; i < int(kTransponderCount); ++i) list.append(Transponder(i));
+  return list;
+}
+
 void exportTranspondersSector(std::span<const Transponder> list, std::span<uint8_t> sector) {
   const std::size_t limit = payloadLimit(sector.size());
   for (std::size_t i = 0; i < list.size() && (i + 1) * kRecordSize <= limit; ++i) {

@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <span>
 
+#include <QList>
+
+#include "models/Transponder.h"
 #include "unitlink/CUnitLink.h"
 
 namespace vestrano {
-
-class Transponder;
 
 inline constexpr std::size_t kSectorSize = 1024;
 inline constexpr std::size_t kPayloadSize = 1020;          // bytes 0..1019; the trailer follows
@@ -43,6 +44,9 @@ const uint8_t* get_key(int32_t key, std::span<const uint8_t> entries, uint8_t* l
 // A key met again on the way is reported and appended anyway.
 uint8_t* add_key(int32_t key, std::span<uint8_t> entries, uint8_t length);
 
+// A list of kTransponderCount unused transponders, indexes 0..31: what a configuration holds
+// before anything is read into it.
+QList<Transponder> unusedTransponders();
 // One record from a transponder; a null transponder or one with L-band frequency 0 gives
 // 18 zero bytes.
 void convertTransponder(const Transponder* tp, tp_t* rec);

@@ -211,9 +211,7 @@ bool UnitLink::readDbSectors(const QString& fileName, QByteArray& props, QByteAr
 void UnitLink::importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db) {
   if (!db.genProps) db.genProps = std::make_shared<GenericProperties>();
   db.genProps->importData(reinterpret_cast<const uint8_t*>(props.constData()), int(kSector));
-  TransponderList list;
-  list.reserve(qsizetype(kTransponderCount));
-  for (int i = 0; i < int(kTransponderCount); ++i) list.append(Transponder(i));
+  TransponderList list = unusedTransponders();
   // The transponders convert with the oscillators of the properties they came with.
   const QList<quint16> lofs = db.genProps->tp_lof();
   Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));

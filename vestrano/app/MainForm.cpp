@@ -1,25 +1,18 @@
+// Building the main window; its title and modified mark, message boxes, grids and tabs, Help menu.
 #include "MainForm.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -27,7 +20,6 @@
 #include "GenericPropertiesSource.h"
 #include "keywords/KeywordsForm.h"
 #include "LogPage.h"
-#include "vestrano/signal/AlignmentMeter.h"
 #include "vestrano/signal/SignalHistoryView.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
@@ -35,23 +27,13 @@
 #include "reports/PowerUpView.h"
 #include "reports/ReportNoSignalView.h"
 #include "reports/ReportTpFailureView.h"
+#include "models/ConfigImage.h"
 #include "models/MyCategoryAttribute.h"
-#include "service/TextConv.h"
 #include "vestrano/resources/AppResManager.h"
 #include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::GenericProperties;
 using vestrano::Transponder;
-
-namespace {
-
-QList<Transponder> emptyTransponderList() {
-  QList<Transponder> list;
-  for (int i = 0; i < 32; ++i) list.append(Transponder(i));
-  return list;
-}
-
-}  // namespace
 
 MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlink::IClock> workerClock,
                    QWidget* parent)
@@ -70,7 +52,7 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
   buildStatusBar();
 
   m_genProperties = std::make_shared<GenericProperties>();
-  m_transpondersList = emptyTransponderList();
+  m_transpondersList = vestrano::unusedTransponders();
   m_gridSource = std::make_unique<GenericPropertiesSource>(m_genProperties.get());
   m_propertyGrid->setBrowsableCategories(QString::fromLatin1(vestrano::MyCategoryAttribute::kMainGridFilter));
   m_propertyGrid->setSource(m_gridSource.get());
@@ -87,7 +69,7 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
   });
   m_worker->start();
   m_logGenProperties = std::make_shared<GenericProperties>();
-  m_logTranspondersList = emptyTransponderList();
+  m_logTranspondersList = vestrano::unusedTransponders();
 }
 
 MainForm::~MainForm() {
@@ -252,11 +234,6 @@ void MainForm::buildNormalView() {
   connect(m_logPage, &LogPage::rowSelected, this, &MainForm::showLogMsg);
 }
 
-void MainForm::showRefusal(const QString& reason) {
-  ask(QMessageBox::Critical, QStringLiteral("Error"), reason + QStringLiteral("\nThe value was not taken."),
-      QMessageBox::Ok);
-}
-
 void MainForm::buildStatusBar() {
   m_progressBar = new QProgressBar(this);
   m_progressBar->setRange(0, 1000);
@@ -275,10 +252,44 @@ void MainForm::buildStatusBar() {
   statusBar()->addPermanentWidget(m_simStatusField);
 }
 
+void MainForm::OnProgress(int value) {
+  if (value >= 0 && value <= 999) {
+    m_progressBar->setValue(value);
+    m_progressBar->setVisible(true);
+  } else {
+    m_progressBar->setVisible(false);
+  }
+  if (value == vestrano::UnitLink::kCertificateFailed)
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Write SSL certificate to device failed."), QMessageBox::Ok);
+}
+
+// --- message boxes -------------------------------------------------------------------------
+
 QMessageBox::StandardButton MainForm::ask(QMessageBox::Icon icon, const QString& title, const QString& text,
                                           QMessageBox::StandardButtons buttons,
                                           QMessageBox::StandardButton defaultButton) {
   return m_prompts->message(this, icon, title, text, buttons, defaultButton);
+}
+
+void MainForm::showRefusal(const QString& reason) {
+  ask(QMessageBox::Critical, QStringLiteral("Error"), reason + QStringLiteral("\nThe value was not taken."),
+      QMessageBox::Ok);
+}
+
+void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
+  QString text = vestrano::errorMessage(err);
+  if (text.isEmpty()) return;
+  // The library only says that it refused: the gate names what.
+  if (err == vestrano::ERR_WRONG_PARAMS) {
+    if (const QStringList refusals = configRefusals(); !refusals.isEmpty())
+      text += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+  }
+  ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+QStringList MainForm::configRefusals() const {
+  return vestrano::UnitLink::valuesRefusals(vestrano::Database(m_genProperties, m_transpondersList));
 }
 
 // --- source and modified mark ---------------------------------------------------------------
@@ -333,90 +344,7 @@ void MainForm::changeEvent(QEvent* event) {
   }
 }
 
-// --- recent files ---------------------------------------------------------------------------
-
-void MainForm::setRecentFiles(const QStringList& files) {
-  m_recentFiles = files.mid(0, kRecentFiles);
-  m_recentMenu->clear();
-  for (const QString& file : m_recentFiles) {
-    QAction* action = m_recentMenu->addAction(file);
-    connect(action, &QAction::triggered, this, [this, file] { openRecentFile(file); });
-  }
-  m_recentMenu->setEnabled(!m_recentFiles.isEmpty());
-}
-
-void MainForm::rememberRecentFile(const QString& fileName) {
-  QStringList files = m_recentFiles;
-  files.removeAll(fileName);
-  files.prepend(fileName);
-  setRecentFiles(files);
-}
-
-void MainForm::openRecentFile(const QString& fileName) {
-  checkForUnsavedFile();
-  if (!QFileInfo(fileName).isFile()) {
-    QStringList files = m_recentFiles;
-    files.removeAll(fileName);
-    setRecentFiles(files);
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("The file %1 does not exist any more.").arg(fileName), QMessageBox::Ok);
-    return;
-  }
-  m_configDialog.remember(fileName);
-  ReadDatabase(fileName);
-}
-
-// --- file work ------------------------------------------------------------------------------
-
-void MainForm::runFileWork(const QString& fileName, const QString& busyText,
-                           std::function<void(vestrano::UnitLink&)> work, std::function<void()> done) {
-  if (!vestrano::UnitLink::needsLibrary(fileName)) {
-    work(unitLink);
-    done();
-    return;
-  }
-  // The library's text codec waits for its lock, which a device job holds for its whole run.
-  if (m_pendingFileWork++ == 0) QApplication::setOverrideCursor(Qt::BusyCursor);
-  const QString sourceText = m_sourceBox->text();
-  m_sourceBox->setText(busyText);
-  m_statusLabel->setText(busyText);
-  vestrano::Worker::CallOptions options;
-  options.label = busyText;
-  options.keepOnStop = true;
-  m_worker->call<bool>(
-      this,
-      [work](vestrano::UnitLink& link) {
-        work(link);
-        return true;
-      },
-      [this, sourceText, done](bool) {
-        // The source box shows the configuration's state again, with the mark of edits made meanwhile.
-        m_sourceBox->setText(sourceText);
-        if (m_modifiedConfig && sourceText.size() > 2 && !sourceText.endsWith(QLatin1Char('*')))
-          m_sourceBox->setText(sourceText + QLatin1Char('*'));
-        m_statusLabel->clear();
-        if (--m_pendingFileWork == 0) QApplication::restoreOverrideCursor();
-        done();
-      },
-      options);
-}
-
-void MainForm::checkForUnsavedFile() {
-  if (!m_modifiedConfig) return;
-  if (m_cfgSrc == CFG_FILE) {
-    const QString text =
-        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?")
-            .arg(m_configFile);
-    if (ask(QMessageBox::Question, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
-        QMessageBox::Yes)
-      SaveDatabase(m_configFile);
-    return;
-  }
-  if (ask(QMessageBox::Question, QStringLiteral("Warning"),
-          QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"),
-          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-    saveDbFileButton_Click();
-}
+// --- edited configuration: grids and tabs ----------------------------------------------------
 
 void MainForm::watchPropertiesChanges() {
   connect(m_genProperties.get(), &GenericProperties::ConfigChangedEvent, this, &MainForm::SetModifiedConfig,
@@ -428,81 +356,6 @@ void MainForm::showEditedConfig() {
   m_propertyGrid->setSource(m_gridSource.get());
   m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
 }
-
-// --- files ----------------------------------------------------------------------------------
-
-int MainForm::configFilterIndex(const QString& fileName) const {
-  return fileName.endsWith(QStringLiteral(".txt")) ? 1 : 0;
-}
-
-void MainForm::readDbFileButton_Click() {
-  checkForUnsavedFile();
-  const QStringList filters = nameFilters(QString::fromLatin1(kConfigFilter));
-  int filter = 0;
-  if (m_configDialog.fileName.size() > 4) filter = configFilterIndex(m_configDialog.fileName);
-  const QString chosen = m_prompts->openFileName(this, m_configDialog, filters, filter);
-  if (chosen.isEmpty()) return;
-  m_configDialog.remember(chosen);
-  ReadDatabase(chosen);
-}
-
-void MainForm::saveDbFileButton_Click() {
-  const QStringList filters = nameFilters(QString::fromLatin1(kConfigFilter));
-  const QString chosen =
-      m_prompts->saveFileName(this, m_configDialog, filters, configFilterIndex(m_configDialog.fileName));
-  if (chosen.isEmpty()) return;
-  m_configDialog.remember(chosen);
-  SaveDatabase(chosen);
-}
-
-void MainForm::saveToolStripMenuItem_Click() {
-  if (m_modifiedConfig && m_cfgSrc == CFG_FILE && !m_configFile.isEmpty()) SaveDatabase(m_configFile);
-}
-
-void MainForm::exitToolStripMenuItem_Click() { close(); }
-
-bool MainForm::MainForm_DragEnter(const QList<QUrl>& urls) const {
-  for (const QUrl& url : urls)
-    if (url.isLocalFile()) return true;
-  return false;
-}
-
-bool MainForm::MainForm_DragDrop(const QList<QUrl>& urls) {
-  if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return false;
-  const QString path = urls.constFirst().toLocalFile();
-  if (!path.endsWith(QStringLiteral(".bin")) && !path.endsWith(QStringLiteral(".txt"))) return false;
-  // Unsaved changes would be lost silently otherwise.
-  checkForUnsavedFile();
-  return ReadDatabase(path);
-}
-
-bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_mainViewPanel) {
-    if (event->type() == QEvent::DragEnter) {
-      auto* drag = static_cast<QDragEnterEvent*>(event);
-      if (drag->mimeData()->hasUrls() && MainForm_DragEnter(drag->mimeData()->urls())) {
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-      }
-      return true;
-    }
-    if (event->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (drop->mimeData()->hasUrls()) {
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        const QList<QUrl> urls = drop->mimeData()->urls();
-        // Leave the drag-and-drop loop before any question is asked.
-        QMetaObject::invokeMethod(
-            this, [this, urls] { MainForm_DragDrop(urls); }, Qt::QueuedConnection);
-      }
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-// --- property grid and tabs -------------------------------------------------------------------
 
 void MainForm::propertyGrid_PropertyValueChanged(const QString& name) {
   const QVariant value = m_gridSource->value(name);
@@ -530,224 +383,9 @@ void MainForm::dbTabControl_Selected(int index) {
   }
 }
 
-// --- device controls ------------------------------------------------------------------------
+// --- menu items ----------------------------------------------------------------------------
 
-void MainForm::connectButton_Click() { OnConnect(); }
-
-void MainForm::OnConnect() {
-  if (m_connected) {
-    Disconnect();
-    return;
-  }
-  m_worker->connect();
-  explainFailedConnect();
-}
-
-void MainForm::explainFailedConnect() {
-  // Runs after the connect in queue order.
-  m_worker->call<bool>(
-      this, [](vestrano::UnitLink& link) { return link.isConnected(); },
-      [this](bool connected) {
-        if (connected) return;
-        const QString node = m_unitNodeProbe ? m_unitNodeProbe() : QString();
-        if (!node.isEmpty()) {
-          ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral(
-                  "A Vestrano unit is plugged in (%1) but cannot be opened.\n"
-                  "Install the udev rule 70-vestrano.rules (see the README), then plug the unit in "
-                  "again.")
-                  .arg(node),
-              QMessageBox::Ok);
-          return;
-        }
-        ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-            QStringLiteral("No unit found (USB 04d8:003c).\nPlug the unit in, then press \"connect\"."),
-            QMessageBox::Ok);
-      });
-}
-
-void MainForm::updateDeviceControls() { m_devOperPanel->setEnabled(m_connected && !m_writingDevice); }
-
-void MainForm::OnConnected() {
-  m_connected = true;
-  m_updateFirmwareButton->setEnabled(true);
-  m_uploadDbButton->setEnabled(true);
-  updateDeviceControls();
-  m_connectButton->setText(QStringLiteral("disconnect"));
-  emit devConnectionEventHandler(true);
-}
-
-void MainForm::Disconnect() {
-  m_connected = false;
-  m_worker->disconnect();
-  m_firmwareBox->clear();
-  m_connectButton->setText(QStringLiteral("connect"));
-  m_updateFirmwareButton->setEnabled(false);
-  m_uploadDbButton->setEnabled(false);
-  updateDeviceControls();
-  emit devConnectionEventHandler(false);
-  const QString source = m_sourceBox->text();
-  if (source == QStringLiteral("device") || source == QStringLiteral("device*")) {
-    m_sourceBox->setText(QStringLiteral("unknown"));
-    updateWindowTitle();
-  }
-}
-
-void MainForm::onFirmwareVersion(const QString& text) {
-  m_firmwareBox->setText(text);
-  m_updateFirmwareButton->setEnabled(true);
-}
-
-void MainForm::backgroundWorker_State(const vestrano::State& state) {
-  using vestrano::State;
-  switch (state.state) {
-    case State::CONNECTED:
-      OnConnected();
-      break;
-    case State::DISCONNECTED:
-      break;
-    case State::SIM_STATUS:
-      m_simStatusField->setText(state.strData);
-      OnSimStatus(state.simStatus);
-      break;
-    case State::FW_VERSION:
-      onFirmwareVersion(state.strData);
-      break;
-    case State::MODEM_AT_CMD:
-      emit modemCmdEventHandler(state.strData);
-      break;
-    case State::MODEM_ANSWER:
-      emit modemAnswerEventHandler(state.strData);
-      break;
-    default:
-      break;
-  }
-}
-
-void MainForm::OnProgress(int value) {
-  if (value >= 0 && value <= 999) {
-    m_progressBar->setValue(value);
-    m_progressBar->setVisible(true);
-  } else {
-    m_progressBar->setVisible(false);
-  }
-  if (value == vestrano::UnitLink::kCertificateFailed)
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Write SSL certificate to device failed."), QMessageBox::Ok);
-}
-
-void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
-  QString text = vestrano::errorMessage(err);
-  if (text.isEmpty()) return;
-  // The library only says that it refused: the gate names what.
-  if (err == vestrano::ERR_WRONG_PARAMS) {
-    if (const QStringList refusals = configRefusals(); !refusals.isEmpty())
-      text += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
-  }
-  ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
-}
-
-QStringList MainForm::configRefusals() const {
-  return vestrano::UnitLink::valuesRefusals(vestrano::Database(m_genProperties, m_transpondersList));
-}
-
-void MainForm::readDevButton_Click() { ReadDevice(); }
-
-void MainForm::writeDevButton_Click() { WriteDevice(); }
-
-void MainForm::updateFirmwareButton_Click() {
-  const QString chosen =
-      m_prompts->openFileName(this, m_firmwareDialog, nameFilters(QString::fromLatin1(kFirmwareFilter)), 0);
-  if (chosen.isEmpty()) return;
-  m_firmwareDialog.remember(chosen);
-  m_updateFirmwareButton->setEnabled(false);
-  m_worker->updateFirmware(chosen);
-}
-
-void MainForm::onFirmwareUpdated(const QString& fileName, bool ok) {
-  if (ok) {
-    ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-        QStringLiteral("The firmware was updated from %1.\nFirmware version: %2")
-            .arg(QFileInfo(fileName).fileName(), m_firmwareBox->text()),
-        QMessageBox::Ok);
-  } else {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral(
-            "The firmware update from %1 failed.\nThe file could not be read or the unit did not take it.")
-            .arg(fileName),
-        QMessageBox::Ok);
-  }
-}
-
-void MainForm::uploadDbButton_Click() {
-  const QString chosen =
-      m_prompts->openFileName(this, m_configDialog, nameFilters(QString::fromLatin1(kImageFilter)), 0);
-  if (chosen.isEmpty()) return;
-  m_configDialog.remember(chosen);
-  // The file's fault is said as such, before the unit is touched.
-  if (const QString refusal = vestrano::UnitLink::databaseImageRefusal(vestrano::toFileName(chosen));
-      !refusal.isEmpty()) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.")
-            .arg(QDir::toNativeSeparators(chosen), refusal),
-        QMessageBox::Ok);
-    return;
-  }
-  m_uploadDbButton->setEnabled(false);
-  vestrano::Worker::CallOptions options;
-  options.label = QStringLiteral("Update database");
-  m_worker->call<bool>(
-      this, [chosen](vestrano::UnitLink& link) { return link.loadBinaryDB(chosen); },
-      [this, chosen](bool ok) {
-        m_uploadDbButton->setEnabled(m_connected);
-        if (ok) {
-          ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-              QStringLiteral("The database image %1 was written into the device.")
-                  .arg(QFileInfo(chosen).fileName()),
-              QMessageBox::Ok);
-        } else {
-          ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral("Writing the database image %1 into the device failed.").arg(chosen),
-              QMessageBox::Ok);
-        }
-      },
-      options);
-}
-
-// --- log ------------------------------------------------------------------------------------
-
-void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
-  m_logMsgList = list;
-  m_logPage->setList(list);
-  m_signalHistory->setHistory(vestrano::SignalHistory::build(
-      list, std::span<const Transponder>(m_logTranspondersList.constData(), std::size_t(m_logTranspondersList.size()))));
-}
-
-AlignmentMeter* MainForm::alignmentMeter() {
-  if (!m_alignmentMeter) {
-    m_alignmentMeter = new AlignmentMeter(*m_worker, this);
-    m_alignmentMeter->setWindowFlag(Qt::Window);
-    m_alignmentMeter->setWindowTitle(QStringLiteral("Alignment meter"));
-    m_alignmentMeter->resize(560, 460);
-    vestrano::keepOnScreen(m_alignmentMeter);
-    m_alignmentMeter->setConnected(m_connected);
-    connect(this, &MainForm::devConnectionEventHandler, m_alignmentMeter, &AlignmentMeter::setConnected);
-  }
-  m_alignmentMeter->setTransponders(m_transpondersList);
-  return m_alignmentMeter;
-}
-
-void MainForm::showLogMsg(int row) {
-  m_logPage->clearDetails();
-  if (row < 0 || row >= m_logMsgList.size()) return;
-  const vestrano::LogMsg& msg = m_logMsgList[row];
-  const std::span<const Transponder> tps(m_logTranspondersList.constData(),
-                                         std::size_t(m_logTranspondersList.size()));
-  if (msg.hasTpList()) m_logPage->setMeasurements(msg.fillTpList(*m_logGenProperties, tps));
-  m_logPage->setSmsText(msg.createSms(*m_logGenProperties, tps));
-}
-
-// --- help -----------------------------------------------------------------------------------
+void MainForm::exitToolStripMenuItem_Click() { close(); }
 
 KeywordsForm* MainForm::lastKeywordList() const { return m_keywordList; }
 

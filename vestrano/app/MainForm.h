@@ -1,6 +1,9 @@
 // The main window's controls and its device-independent workflow: where the edited configuration
 // came from and whether it changed, files, drag and drop, the Log tab, the connection controls.
 // The device operations are left to MainFormImpl.
+// Both classes are defined in one source file per concern: MainFormConnection, MainFormDevice,
+// MainFormFiles, MainFormLog, MainFormSim, MainFormViews, MainFormTestView; the rest in MainForm.cpp
+// and MainFormImpl.cpp.
 #pragma once
 
 #include <QList>

@@ -1,5 +1,6 @@
 // The main window with its device operations (through the worker), the three views, the 500 ms
 // timer, the user settings, the SIM menu and the unit's arrival and removal.
+// Defined across the MainForm*.cpp files by concern (see MainForm.h).
 #pragma once
 
 #include <QTimer>

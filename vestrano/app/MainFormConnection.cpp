@@ -1,0 +1,148 @@
+// Connecting and disconnecting the unit: the button, activation, USB arrival and removal, worker states.
+#include "MainFormImpl.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "SerialNumberPage.h"
+#include "TestPage.h"
+
+void MainForm::connectButton_Click() { OnConnect(); }
+
+void MainForm::OnConnect() {
+  if (m_connected) {
+    Disconnect();
+    return;
+  }
+  m_worker->connect();
+  explainFailedConnect();
+}
+
+void MainForm::explainFailedConnect() {
+  // Runs after the connect in queue order.
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.isConnected(); },
+      [this](bool connected) {
+        if (connected) return;
+        const QString node = m_unitNodeProbe ? m_unitNodeProbe() : QString();
+        if (!node.isEmpty()) {
+          ask(QMessageBox::Critical, QStringLiteral("Error"),
+              QStringLiteral(
+                  "A Vestrano unit is plugged in (%1) but cannot be opened.\n"
+                  "Install the udev rule 70-vestrano.rules (see the README), then plug the unit in "
+                  "again.")
+                  .arg(node),
+              QMessageBox::Ok);
+          return;
+        }
+        ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+            QStringLiteral("No unit found (USB 04d8:003c).\nPlug the unit in, then press \"connect\"."),
+            QMessageBox::Ok);
+      });
+}
+
+void MainForm::updateDeviceControls() { m_devOperPanel->setEnabled(m_connected && !m_writingDevice); }
+
+void MainForm::OnConnected() {
+  m_connected = true;
+  m_updateFirmwareButton->setEnabled(true);
+  m_uploadDbButton->setEnabled(true);
+  updateDeviceControls();
+  m_connectButton->setText(QStringLiteral("disconnect"));
+  emit devConnectionEventHandler(true);
+}
+
+void MainForm::Disconnect() {
+  m_connected = false;
+  m_worker->disconnect();
+  m_firmwareBox->clear();
+  m_connectButton->setText(QStringLiteral("connect"));
+  m_updateFirmwareButton->setEnabled(false);
+  m_uploadDbButton->setEnabled(false);
+  updateDeviceControls();
+  emit devConnectionEventHandler(false);
+  const QString source = m_sourceBox->text();
+  if (source == QStringLiteral("device") || source == QStringLiteral("device*")) {
+    m_sourceBox->setText(QStringLiteral("unknown"));
+    updateWindowTitle();
+  }
+}
+
+void MainForm::onFirmwareVersion(const QString& text) {
+  m_firmwareBox->setText(text);
+  m_updateFirmwareButton->setEnabled(true);
+}
+
+void MainForm::backgroundWorker_State(const vestrano::State& state) {
+  using vestrano::State;
+  switch (state.state) {
+    case State::CONNECTED:
+      OnConnected();
+      break;
+    case State::DISCONNECTED:
+      break;
+    case State::SIM_STATUS:
+      m_simStatusField->setText(state.strData);
+      OnSimStatus(state.simStatus);
+      break;
+    case State::FW_VERSION:
+      onFirmwareVersion(state.strData);
+      break;
+    case State::MODEM_AT_CMD:
+      emit modemCmdEventHandler(state.strData);
+      break;
+    case State::MODEM_ANSWER:
+      emit modemAnswerEventHandler(state.strData);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainFormImpl::changeEvent(QEvent* event) {
+  MainForm::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivated();
+}
+
+void MainFormImpl::onActivated() {
+  // In the Test view the station connects the unit itself (its first check).
+  if (m_connected || m_connectPending || m_closed || m_closing || !m_worker || m_view == View::Test) return;
+  m_connectPending = true;
+  m_worker->connect();
+  // Runs after the connect in queue order: a failed attempt lets the next activation try again.
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.isConnected(); },
+      [this](bool) { m_connectPending = false; });
+}
+
+void MainFormImpl::OnConnect() {
+  if (m_activeViewPanel == testStation1) {
+    testStation1->OnConnect();
+    return;
+  }
+  if (m_activeViewPanel == testSerialPage) return;
+  MainForm::OnConnect();
+}
+
+void MainFormImpl::Disconnect() {
+  MainForm::Disconnect();
+  if (m_activeViewPanel == testStation1) testStation1->OnDisconnect();
+}
+
+void MainFormImpl::onDeviceArrived(const QString& deviceName) {
+  std::printf("%s\n", qPrintable(deviceName));
+  std::fflush(stdout);
+  QTimer::singleShot(m_arrivalDelayMs, this, [this] {
+    if (!m_closed && !m_closing) OnConnect();
+  });
+}
+
+void MainFormImpl::onDeviceRemoved() {
+  std::printf("DBT_DEVICEREMOVECOMPLETE\n");
+  std::fflush(stdout);
+  Disconnect();
+}

@@ -1,0 +1,32 @@
+// The Log tab: the unit's log and its signal history, one message's details, clearing the log.
+#include "MainFormImpl.h"
+
+#include "LogPage.h"
+#include "vestrano/signal/SignalHistoryView.h"
+
+using vestrano::Transponder;
+
+void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
+  m_logMsgList = list;
+  m_logPage->setList(list);
+  m_signalHistory->setHistory(vestrano::SignalHistory::build(
+      list, std::span<const Transponder>(m_logTranspondersList.constData(), std::size_t(m_logTranspondersList.size()))));
+}
+
+void MainForm::showLogMsg(int row) {
+  m_logPage->clearDetails();
+  if (row < 0 || row >= m_logMsgList.size()) return;
+  const vestrano::LogMsg& msg = m_logMsgList[row];
+  const std::span<const Transponder> tps(m_logTranspondersList.constData(),
+                                         std::size_t(m_logTranspondersList.size()));
+  if (msg.hasTpList()) m_logPage->setMeasurements(msg.fillTpList(*m_logGenProperties, tps));
+  m_logPage->setSmsText(msg.createSms(*m_logGenProperties, tps));
+}
+
+void MainFormImpl::clearLog() {
+  if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
+          QStringLiteral(
+              "Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+    m_worker->clearLog();
+}

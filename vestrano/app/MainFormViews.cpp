@@ -1,0 +1,96 @@
+// The View menu: normal, test and debug views, the timer that drives the active one, alignment meter.
+#include "MainFormImpl.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "DebugView.h"
+#include "TestPage.h"
+#include "vestrano/signal/AlignmentMeter.h"
+#include "vestrano/widgets/ScreenFit.h"
+
+void MainFormImpl::buildViews() {
+  viewNormalMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
+  viewTestMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
+  viewDebugMenuItem =
+      m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
+  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
+  viewNormalMenuItem->setChecked(true);
+  m_viewMenu->addSeparator();
+  m_viewMenu->addAction(QStringLiteral("Alignment meter"), this, [this] {
+    AlignmentMeter* meter = alignmentMeter();
+    meter->show();
+    meter->raise();
+    meter->activateWindow();
+  });
+
+  buildTestView();
+
+  debugView = new DebugView(mySettings.get(), m_worker, m_viewStack);
+  debugView->setObjectName(QStringLiteral("debugView"));
+  debugView->setFileChooser([this](const QString& folder, const QString& fileName, const QStringList& filters) {
+    return m_prompts->openFileName(this, FileDialogState{folder, fileName}, filters, 0);
+  });
+  m_viewStack->addWidget(debugView);
+  connect(this, &MainForm::devConnectionEventHandler, debugView, &DebugView::OnDevConnection);
+  connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::OnModemAnswer);
+  connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::OnModemCmd);
+  m_activeViewPanel = m_mainViewPanel;
+}
+
+void MainFormImpl::DeselectViewItems(QAction* keep) {
+  for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem})
+    item->setChecked(item == keep);
+}
+
+void MainFormImpl::ViewNormalMenuItem_Click() {
+  DeselectViewItems(viewNormalMenuItem);
+  m_worker->exitFactoryTest();
+  m_viewStack->setCurrentWidget(m_mainViewPanel);
+  m_view = View::Normal;
+  m_activeViewPanel = m_mainViewPanel;
+}
+
+void MainFormImpl::ViewTestMenuItem_Click() {
+  DeselectViewItems(viewTestMenuItem);
+  m_worker->disconnect();
+  m_worker->enterFactoryTest();
+  m_viewStack->setCurrentWidget(testTabControl);
+  m_view = View::Test;
+  m_activeViewPanel = testTabControl->currentWidget();
+  testStation1->OnShowView();
+}
+
+void MainFormImpl::ViewDebugMenuItem_Click() {
+  DeselectViewItems(viewDebugMenuItem);
+  m_worker->exitFactoryTest();
+  m_viewStack->setCurrentWidget(debugView);
+  m_view = View::Debug;
+  m_activeViewPanel = debugView;
+  debugView->OnShowView();
+}
+
+void MainFormImpl::onTimerTick() {
+  if (m_activeViewPanel == testStation1)
+    testStation1->OnTimerTick();
+  else if (m_activeViewPanel == debugView)
+    debugView->OnTimerTick();
+}
+
+AlignmentMeter* MainForm::alignmentMeter() {
+  if (!m_alignmentMeter) {
+    m_alignmentMeter = new AlignmentMeter(*m_worker, this);
+    m_alignmentMeter->setWindowFlag(Qt::Window);
+    m_alignmentMeter->setWindowTitle(QStringLiteral("Alignment meter"));
+    m_alignmentMeter->resize(560, 460);
+    vestrano::keepOnScreen(m_alignmentMeter);
+    m_alignmentMeter->setConnected(m_connected);
+    connect(this, &MainForm::devConnectionEventHandler, m_alignmentMeter, &AlignmentMeter::setConnected);
+  }
+  m_alignmentMeter->setTransponders(m_transpondersList);
+  return m_alignmentMeter;
+}
