@@ -17,8 +17,19 @@ constexpr int kCmsNoSim = 310;
 constexpr int kCmsSimPinRequired = 311;
 constexpr int kCmeNotSupported = 4;
 
-constexpr const char* kIdentity =
-    "\r\nManufacturer: VESTRANO-SIM\r\nModel: SM3G\r\nRevision: 1.02.07\r\nIMEI: 356938035643809\r\n";
+// One identity for ATI and the +CGMx queries.
+constexpr const char* kManufacturer = "VESTRANO-SIM";
+constexpr const char* kModel = "SM3G";
+constexpr const char* kRevision = "1.02.07";
+constexpr const char* kImei = "356938035643809";
+constexpr const char* kOperator = "SIMNET";
+
+std::string infoLine(const std::string& text) { return "\r\n" + text + "\r\n"; }
+
+std::string identity() {
+  return std::string("\r\nManufacturer: ") + kManufacturer + "\r\nModel: " + kModel + "\r\nRevision: " + kRevision +
+         "\r\nIMEI: " + kImei + "\r\n";
+}
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
@@ -114,7 +125,20 @@ void AtInterpreter::execute(const std::string& line) {
   bool set = eq != std::string::npos;
 
   if (name == "AT" && !set) return ok();
-  if (name == "ATI" && !set) return ok(kIdentity);
+  if (name == "ATI" && !set) return ok(identity());
+  if (name == "AT+CGMI" && !set) return ok(infoLine(kManufacturer));
+  if (name == "AT+CGMM" && !set) return ok(infoLine(kModel));
+  if (name == "AT+CGMR" && !set) return ok(infoLine(kRevision));
+  if (name == "AT+CGSN" && !set) return ok(infoLine(kImei));
+  // The radio measures without a card; 99: no bit error rate figure.
+  if (name == "AT+CSQ" && !set) return ok(infoLine("+CSQ: " + std::to_string(kRssi) + ",99"));
+  // Registered on the home network once the card is ready, else not registered and not searching.
+  if (name == "AT+CREG?") {
+    const bool registered = !m_faults.noSim && m_card.state() == SimState::Ready;
+    return ok(infoLine(registered ? "+CREG: 0,1" : "+CREG: 0,0"));
+  }
+  if (name == "AT+COPS?") return commandCops();
+  if (name == "AT+CPINR") return commandCpinr(args);
   if ((name == "ATE0" || name == "ATE") && !set) {
     m_echo = false;
     return ok();
@@ -210,6 +234,28 @@ void AtInterpreter::commandSslmng(const std::vector<Field>& args) {
     return error();
   if (!m_certs.addChunk(type, args[3].text, k, n, args[6].text)) return cmeError(kCmeNotSupported);
   ok();
+}
+
+// Automatic selection, long alphanumeric name, UTRAN.
+void AtInterpreter::commandCops() {
+  if (m_faults.noSim) return cmeError(CmeNotInserted);
+  if (int code = m_card.readyError()) return cmeError(code);
+  ok(infoLine(std::string("+COPS: 0,0,\"") + kOperator + "\",2"));
+}
+
+// AT+CPINR lists both codes; AT+CPINR="<code>" only that one (none for a code the card lacks).
+void AtInterpreter::commandCpinr(const std::vector<Field>& args) {
+  if (args.size() > 1 || (args.size() == 1 && !args[0].quoted)) return error();
+  if (m_faults.noSim) return cmeError(CmeNotInserted);
+  const std::string wanted = args.empty() ? std::string() : upper(args[0].text);
+  std::string info;
+  auto add = [&](const char* code, int left, int max) {
+    if (wanted.empty() || wanted == code)
+      info += std::string("\r\n+CPINR: \"") + code + "\"," + std::to_string(left) + "," + std::to_string(max);
+  };
+  add("SIM PIN", m_card.pinTriesLeft, SimCard::kPinTries);
+  add("SIM PUK", m_card.pukTriesLeft, SimCard::kPukTries);
+  ok(info.empty() ? info : info + "\r\n");
 }
 
 void AtInterpreter::answer(const std::string& text, unsigned delayMs) {

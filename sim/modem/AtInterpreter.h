@@ -1,5 +1,6 @@
 // The simulated modem's command side: echo, line assembly, the AT commands the system sends,
-// the SMS text entry and the answers with their modelled delays.
+// the usual identity, signal and network queries, the SMS text entry and the answers with
+// their modelled delays.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,8 @@ struct ModemTiming {
 class AtInterpreter {
  public:
   static constexpr std::size_t kMaxLine = 16384;
+  // Received signal in the 0..31 steps of +CSQ; the ^RSSI reports give the same figure.
+  static constexpr int kRssi = 21;
 
   AtInterpreter(ModemOutput& out, SimCard& card, CertStore& certs, const ModemFaults& faults,
                 const ModemTiming& timing)
@@ -73,6 +76,8 @@ class AtInterpreter {
   void commandClck(const std::vector<Field>& args);
   void commandCmgs(const std::vector<Field>& args);
   void commandSslmng(const std::vector<Field>& args);
+  void commandCops();
+  void commandCpinr(const std::vector<Field>& args);
 
   void answer(const std::string& text, unsigned delayMs);
   void ok(const std::string& info = {});

@@ -10,7 +10,7 @@ namespace {
 constexpr uint64_t kMsToMicros = 1000;
 constexpr const char* kSimPresentNotice = "\r\n^SIMST:1\r\n";
 constexpr const char* kSimAbsentNotice = "\r\n^SIMST:255\r\n";
-constexpr const char* kPeriodicReport = "\r\n^RSSI:21\r\n";
+std::string periodicReport() { return "\r\n^RSSI:" + std::to_string(AtInterpreter::kRssi) + "\r\n"; }
 }  // namespace
 
 bool SimModem::accepts(uint8_t command) const { return command == CmdUartWrite || command == CmdUartRead; }
@@ -87,7 +87,7 @@ void SimModem::advanceTo(uint64_t now) {
     m_nextReportAt = now + period;
     return;
   }
-  for (; m_nextReportAt <= now; m_nextReportAt += period) m_output.push(kPeriodicReport, m_nextReportAt);
+  for (; m_nextReportAt <= now; m_nextReportAt += period) m_output.push(periodicReport(), m_nextReportAt);
 }
 
 }  // namespace sim

@@ -181,6 +181,10 @@ TEST_F(UnitctlTest, PinCheckingOffLastsAndSmsGoesOut) {
 TEST_F(UnitctlTest, RawAtCommandShowsTheTraffic) {
   const Result r = sim({"at", "ATI"});
   EXPECT_NE(r.out.find("> ATI\n"), std::string::npos) << r.out << r.err;
+  // The example of the help and README, answered by the demo unit's modem.
+  const Result csq = sim({"at", "AT+CSQ"});
+  EXPECT_EQ(csq.exitCode, 0) << csq.err;
+  EXPECT_NE(csq.out.find("< +CSQ: 21,99\n< OK\n"), std::string::npos) << csq.out;
 }
 
 TEST_F(UnitctlTest, UnreadableStateFileStartsAFreshUnit) {
