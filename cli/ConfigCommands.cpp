@@ -246,6 +246,9 @@ std::vector<Command> configCommands() {
       {{"config", "write"},
        "FILE",
        "write a .bin or .txt configuration file into the unit (both copies)",
+       "Every value is checked first, as config set checks it; a .bin that is no\n"
+       "configuration, or a .txt with lines that were not understood, is refused\n"
+       "(exit 2) and nothing is written.\n"
        "Example: unitctl config write site.txt\n",
        {},
        1,
