@@ -8,8 +8,8 @@ using vestrano::PropertyType;
 
 namespace {
 
-// The editors offer the property table's range; a special value below it (timezone -128) stays
-// reachable, values between are refused on commit.
+// The entry carries the property table's range, a special value outside it (timezone -128)
+// included; what is typed is checked whole on commit, by the value gate.
 void setRange(PropertyEntry& entry, const vestrano::ValueRange& range) {
   entry.minimum = range.special ? std::min(range.minimum, *range.special) : range.minimum;
   entry.maximum = range.special ? std::max(range.maximum, *range.special) : range.maximum;

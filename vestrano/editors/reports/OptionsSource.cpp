@@ -2,6 +2,10 @@
 
 using Options = vestrano::GenericProperties::Options;
 
+namespace {
+constexpr qint64 kB54Max = 3;  // two bits
+}  // namespace
+
 QList<PropertyEntry> OptionsSource::entries() const {
   QList<PropertyEntry> out;
   for (const Options::Field& field : Options::fields()) {
@@ -12,7 +16,7 @@ QList<PropertyEntry> OptionsSource::entries() const {
     if (entry.name == QLatin1String("b54")) {
       entry.kind = PropertyEntry::Kind::Integer;
       entry.minimum = 0;
-      entry.maximum = 3;
+      entry.maximum = kB54Max;
     } else {
       entry.kind = PropertyEntry::Kind::Bool;
     }
@@ -48,6 +52,6 @@ QString OptionsSource::refusal(const QString& name, const QVariant& value) const
   bool number = false;
   const qint64 code = value.toLongLong(&number);
   if (!number) return QStringLiteral("b54: '%1' is not a whole number").arg(value.toString());
-  if (code < 0 || code > 3) return QStringLiteral("b54: %1 is out of range (0..3)").arg(code);
+  if (code < 0 || code > kB54Max) return QStringLiteral("b54: %1 is out of range (0..%2)").arg(code).arg(kB54Max);
   return {};
 }
