@@ -43,6 +43,10 @@ ${items}.SH FILES
 .TP
 .I /usr/lib/udev/rules.d/70\\-vestrano.rules
 gives the logged\\-in user access to the unit's USB HID device.
+.TP
+.I ~/.config/vestrano/vestrano.conf
+the program's settings, kept across upgrades (\\fB$XDG_CONFIG_HOME\\fR replaces
+\\fI~/.config\\fR when set); the SIM PIN it remembers is kept in the system keyring.
 .SH SEE ALSO
 \\fBunitctl\\fR(1)
 ")

@@ -30,7 +30,8 @@ constexpr SettingDefault kSettings[] = {
 };
 
 const QString kSimPinKey = QStringLiteral("SimPIN");
-const QString kFileName = QStringLiteral("user.ini");
+const QString kFileName = QStringLiteral("vestrano.conf");
+const QString kLegacyFileName = QStringLiteral("user.ini");  // in <legacy root>/<version>/
 
 QString defaultText(const QString& key) {
   for (const SettingDefault& s : kSettings)
@@ -50,8 +51,6 @@ bool parsePair(const QString& text, int& first, int& second) {
 
 QString pairText(int first, int second) { return QStringLiteral("%1, %2").arg(first).arg(second); }
 
-QString folderFor(const QString& root, const QString& version) { return QDir(root).filePath(version); }
-
 // Reads the known keys of a stored file; keys missing there keep their current value.
 void readFile(const QString& path, QMap<QString, QString>& values) {
   QSettings file(path, QSettings::IniFormat);
@@ -67,17 +66,29 @@ void readFile(const QString& path, QMap<QString, QString>& values) {
 
 }  // namespace
 
-QString MyUserSettings::defaultRootFolder() {
+QString MyUserSettings::defaultFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("vestrano"));
+}
+
+QString MyUserSettings::defaultLegacyRoot() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
       .filePath(QStringLiteral("Vestrano"));
 }
 
 MyUserSettings::MyUserSettings()
-    : MyUserSettings(defaultRootFolder(), QStringLiteral(VESTRANO_VERSION),
+    : MyUserSettings(defaultFolder(), defaultLegacyRoot(), QStringLiteral(VESTRANO_VERSION),
                      systemKeyring(QStringLiteral("Vestrano"))) {}
 
-MyUserSettings::MyUserSettings(QString rootFolder, QString version, std::unique_ptr<SecretStore> secrets)
-    : m_root(std::move(rootFolder)), m_version(std::move(version)), m_secrets(std::move(secrets)) {
+MyUserSettings::MyUserSettings(QString folder, QString version, std::unique_ptr<SecretStore> secrets)
+    : MyUserSettings(std::move(folder), QString(), std::move(version), std::move(secrets)) {}
+
+MyUserSettings::MyUserSettings(QString folder, QString legacyRoot, QString version,
+                               std::unique_ptr<SecretStore> secrets)
+    : m_folder(std::move(folder)),
+      m_legacyRoot(std::move(legacyRoot)),
+      m_version(std::move(version)),
+      m_secrets(std::move(secrets)) {
   for (const SettingDefault& s : kSettings)
     m_values[QString::fromLatin1(s.key)] = s.defaultText ? QString::fromLatin1(s.defaultText) : QString();
   load();
@@ -94,7 +105,7 @@ MyUserSettings::MyUserSettings(QString rootFolder, QString version, std::unique_
   }
 }
 
-QString MyUserSettings::fileName() const { return QDir(folderFor(m_root, m_version)).filePath(kFileName); }
+QString MyUserSettings::fileName() const { return QDir(m_folder).filePath(kFileName); }
 
 void MyUserSettings::load() {
   if (QFile::exists(fileName())) readFile(fileName(), m_values);
@@ -104,17 +115,21 @@ void MyUserSettings::load() {
     m_simPin = QString("");
 }
 
-// Takes over the values of the newest earlier version that left a settings file.
+// Takes over the values that the earlier layout kept for the newest version not newer than this
+// one (a newer version's file was written by a program that knows keys this one does not). Runs
+// once: the file then exists with UpgradeRequired false, for this version and every later one.
+// The earlier file stays, for a program of that layout that is started again.
 void MyUserSettings::upgrade() {
+  if (m_legacyRoot.isEmpty()) return;
   const QVersionNumber current = QVersionNumber::fromString(m_version);
   QVersionNumber best;
   QString bestFolder;
-  const QStringList folders = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  const QStringList folders = QDir(m_legacyRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& folder : folders) {
     qsizetype suffix = 0;
     const QVersionNumber v = QVersionNumber::fromString(folder, &suffix);
-    if (v.isNull() || suffix != folder.size() || v >= current) continue;
-    if (!QFile::exists(QDir(folderFor(m_root, folder)).filePath(kFileName))) continue;
+    if (v.isNull() || suffix != folder.size() || v > current) continue;
+    if (!QFile::exists(QDir(QDir(m_legacyRoot).filePath(folder)).filePath(kLegacyFileName))) continue;
     if (best.isNull() || v > best) {
       best = v;
       bestFolder = folder;
@@ -122,13 +137,13 @@ void MyUserSettings::upgrade() {
   }
   if (bestFolder.isEmpty()) return;
   QMap<QString, QString> previous = m_values;
-  readFile(QDir(folderFor(m_root, bestFolder)).filePath(kFileName), previous);
+  readFile(QDir(QDir(m_legacyRoot).filePath(bestFolder)).filePath(kLegacyFileName), previous);
   previous[QStringLiteral("UpgradeRequired")] = m_values.value(QStringLiteral("UpgradeRequired"));
   m_values = previous;
 }
 
 bool MyUserSettings::Save() {
-  QDir().mkpath(folderFor(m_root, m_version));
+  if (!QDir().mkpath(m_folder)) return false;
   {
     QSettings file(fileName(), QSettings::IniFormat);
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {

@@ -1,6 +1,7 @@
-// Per-user settings that survive between runs: an INI file per program version, with the values
-// of the previous version taken over on the first run of a new one. The SIM PIN lives in the
-// system keyring (in memory only when no keyring answers), never in the file.
+// Per-user settings that survive between runs and upgrades: one INI file for every program
+// version. The values of the earlier layout (one folder per version) are taken over once, on the
+// first run that finds no file. The SIM PIN lives in the system keyring (in memory only when no
+// keyring answers), never in the file.
 #pragma once
 
 #include <QMap>
@@ -16,10 +17,14 @@ namespace vestrano {
 
 class MyUserSettings {
  public:
-  // The program's own settings: ~/.config/Vestrano/<version>/user.ini and the system keyring.
+  // The program's own settings: ~/.config/vestrano/vestrano.conf (taken over once from
+  // ~/.config/Vestrano/<version>/user.ini) and the system keyring.
   MyUserSettings();
-  // rootFolder holds one folder per program version.
-  MyUserSettings(QString rootFolder, QString version, std::unique_ptr<SecretStore> secrets);
+  // The file vestrano.conf in `folder`, with nothing to take over.
+  MyUserSettings(QString folder, QString version, std::unique_ptr<SecretStore> secrets);
+  // legacyRoot: the earlier layout's folder, holding one folder per program version; the newest
+  // version not newer than `version` is taken over when `folder` holds no file yet.
+  MyUserSettings(QString folder, QString legacyRoot, QString version, std::unique_ptr<SecretStore> secrets);
 
   QPoint FormLocation() const { return point("FormLocation"); }
   void setFormLocation(QPoint value) { setPoint("FormLocation", value); }
@@ -55,7 +60,8 @@ class MyUserSettings {
   bool Save();
 
   QString fileName() const;
-  static QString defaultRootFolder();
+  static QString defaultFolder();
+  static QString defaultLegacyRoot();
 
  private:
   void load();
@@ -65,7 +71,8 @@ class MyUserSettings {
   bool boolean(const char* key) const;
   void setBoolean(const char* key, bool value);
 
-  QString m_root;
+  QString m_folder;
+  QString m_legacyRoot;
   QString m_version;
   std::unique_ptr<SecretStore> m_secrets;
   QMap<QString, QString> m_values;  // stored text form; null: no value

@@ -7,14 +7,21 @@ build=$1 source=$2 work=$3 libdir=$4 cxx=$5 version=$6
 
 rm -rf "$work" && mkdir -p "$work"
 stage=$work/stage
-for component in libunitlink libunitlink_dev; do
+for component in libunitlink libunitlink_udev libunitlink_dev; do
   DESTDIR=$stage cmake --install "$build" --prefix /usr --component $component >/dev/null
 done
 prefix=$stage/usr
 test -f "$prefix/lib/udev/rules.d/70-vestrano.rules"
 
-# pkg-config resolves to the staged files (the .pc file is relative to its own folder).
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+# unitlink.pc names the prefix installed to, in plain ${prefix} paths; the staging folder is
+# pkg-config's system root.
+pc=$prefix/$libdir/pkgconfig/unitlink.pc
+grep -qx 'prefix=/usr' "$pc" && grep -qx "libdir=\${prefix}/$libdir" "$pc" &&
+  grep -qx 'includedir=${prefix}/include' "$pc" || {
+  cat "$pc"
+  exit 1
+}
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$stage
 include=$(pkg-config --cflags-only-I unitlink | xargs) && include=${include#-I}
 library=$(pkg-config --libs-only-L unitlink | xargs) && library=${library#-L}
 echo "pkg-config: $(pkg-config --cflags --libs unitlink)"

@@ -1,5 +1,5 @@
-// User settings: defaults, a round trip through the file, the upgrade from an earlier version,
-// and the SIM PIN kept out of the file.
+// User settings: defaults, a round trip through the one file, the values of the earlier
+// per-version layout taken over once, and the SIM PIN kept out of the file.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -38,11 +38,24 @@ class FakeKeyring final : public SecretStore {
 class Settings : public ::testing::Test {
  protected:
   std::unique_ptr<MyUserSettings> open(const QString& version, bool keyringAnswers = true) {
-    return std::make_unique<MyUserSettings>(dir.path(), version, std::make_unique<FakeKeyring>(keyring, keyringAnswers));
+    return std::make_unique<MyUserSettings>(folder(), legacyRoot(), version,
+                                            std::make_unique<FakeKeyring>(keyring, keyringAnswers));
   }
-  QByteArray fileText(const QString& version) {
-    QFile f(QDir(dir.path()).filePath(version + "/user.ini"));
+  QString folder() const { return QDir(dir.path()).filePath("vestrano"); }
+  QString legacyRoot() const { return QDir(dir.path()).filePath("Vestrano"); }
+  QString filePath() const { return QDir(folder()).filePath("vestrano.conf"); }
+  QByteArray fileText() {
+    QFile f(filePath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // A settings file of the earlier layout: <legacy root>/<version>/user.ini.
+  void writeLegacy(const QString& version, const QString& phone, const QString& size = "640, 480") {
+    QSettings f(QDir(legacyRoot()).filePath(version + "/user.ini"), QSettings::IniFormat);
+    f.setValue("SmsPhoneNumber", phone);
+    f.setValue("FormSize", size);
+    f.setValue("UpgradeRequired", "false");
+    f.sync();
+    ASSERT_EQ(f.status(), QSettings::NoError);
   }
 
   QTemporaryDir dir;
@@ -101,35 +114,55 @@ TEST_F(Settings, RoundTrip) {
   EXPECT_EQ(s->SSLCert(), "cert.pem");
   EXPECT_EQ(s->SimPIN(), "4321");
   EXPECT_EQ(keyring["SimPIN"], "4321");
-  EXPECT_FALSE(fileText("1.0.0").contains("4321"));
-  EXPECT_FALSE(fileText("1.0.0").contains("SimPIN"));
+  EXPECT_FALSE(fileText().contains("4321"));
+  EXPECT_FALSE(fileText().contains("SimPIN"));
 }
 
-TEST_F(Settings, UpgradeTakesOverTheNewestEarlierVersion) {
+TEST_F(Settings, EarlierLayoutIsTakenOverOnce) {
+  // Per-version folders: the newest not newer than the program wins (its own version included).
   for (const auto& [version, phone] : {std::pair{"0.9.0", "old"}, std::pair{"0.10.2", "newer"},
-                                       std::pair{"2.0.0", "future"}}) {
-    auto s = open(version);
-    s->setSmsPhoneNumber(phone);
-    s->setFormSize(QSize(640, 480));
-    ASSERT_TRUE(s->Save());
+                                       std::pair{"1.0.0", "this"}, std::pair{"2.0.0", "future"}}) {
+    writeLegacy(version, phone);
   }
+  QDir(legacyRoot()).mkpath("1.0.1-beta");  // not a version number: ignored
   auto s = open("1.0.0");
-  EXPECT_EQ(s->SmsPhoneNumber(), "newer");  // 0.10.2 > 0.9.0; 2.0.0 is not earlier
+  EXPECT_EQ(s->SmsPhoneNumber(), "this");
   EXPECT_EQ(s->FormSize(), QSize(640, 480));
   EXPECT_FALSE(s->UpgradeRequired());
-  // Taken over once: later changes of the old version do not come back.
+  EXPECT_TRUE(QFile::exists(filePath()));
+  EXPECT_EQ(s->fileName(), filePath());
+  // Once: a later change of the earlier file does not come back; the earlier file stays.
+  writeLegacy("1.0.0", "changed");
+  EXPECT_EQ(open("1.0.0")->SmsPhoneNumber(), "this");
+  // A newer program keeps the same file and its values: nothing to take over again.
   {
-    auto old = open("0.10.2");
-    old->setSmsPhoneNumber("changed");
-    old->Save();
+    auto same = open("1.0.0");
+    same->setSmsPhoneNumber("kept");
+    ASSERT_TRUE(same->Save());
   }
-  EXPECT_EQ(open("1.0.0")->SmsPhoneNumber(), "newer");
+  EXPECT_EQ(open("1.1.0")->SmsPhoneNumber(), "kept");
+}
+
+TEST_F(Settings, OnlyEarlierVersionsAreTakenOver) {
+  writeLegacy("0.9.0", "old");
+  writeLegacy("2.0.0", "future", "300, 200");
+  auto s = open("1.0.0");
+  EXPECT_EQ(s->SmsPhoneNumber(), "old");
+  EXPECT_EQ(s->FormSize(), QSize(640, 480));
+}
+
+TEST_F(Settings, NothingToTakeOverGivesTheDefaults) {
+  writeLegacy("2.0.0", "future");
+  auto s = open("1.0.0");
+  EXPECT_TRUE(s->SmsPhoneNumber().isNull());
+  EXPECT_EQ(s->FormSize(), QSize(800, 660));
+  EXPECT_FALSE(s->UpgradeRequired());
 }
 
 TEST_F(Settings, UnreadableValuesFallBackToTheirDefaults) {
-  QDir(dir.path()).mkpath("1.0.0");
+  QDir().mkpath(folder());
   {
-    QFile f(QDir(dir.path()).filePath("1.0.0/user.ini"));
+    QFile f(filePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[General]\nFormSize=wide\nFormLocation=10, 20\nFormMaximized=perhaps\nUpgradeRequired=false\n");
   }
@@ -144,19 +177,18 @@ TEST_F(Settings, PinStaysInMemoryWhenNoKeyringAnswers) {
   s->setSimPIN("9876");
   ASSERT_TRUE(s->Save());
   EXPECT_EQ(s->SimPIN(), "9876");
-  EXPECT_FALSE(fileText("1.0.0").contains("9876"));
+  EXPECT_FALSE(fileText().contains("9876"));
   EXPECT_TRUE(keyring.empty());
   EXPECT_EQ(open("1.0.0", false)->SimPIN(), "");  // gone with the program
 }
 
 TEST_F(Settings, StalePinInTheFileIsRemovedOnSave) {
-  QDir(dir.path()).mkpath("1.0.0");
   {
-    QSettings f(QDir(dir.path()).filePath("1.0.0/user.ini"), QSettings::IniFormat);
+    QSettings f(filePath(), QSettings::IniFormat);
     f.setValue("SimPIN", "1111");
   }
   auto s = open("1.0.0");
   EXPECT_EQ(s->SimPIN(), "");  // never read from the file
   ASSERT_TRUE(s->Save());
-  EXPECT_FALSE(fileText("1.0.0").contains("1111"));
+  EXPECT_FALSE(fileText().contains("1111"));
 }
