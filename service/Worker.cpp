@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "service/HappensBefore.h"
-#include "service/log/LogFormat.h"
 
 namespace vestrano {
 
@@ -298,10 +297,10 @@ void Worker::execute(Msg& msg) {
       break;
     }
     case READ_LOG: {
+      // The list grows as the ring decodes: a relocatable record moves by realloc, so growth is
+      // linear in the records, and a reserve for a full ring trimmed afterwards would copy them all.
       QList<LogMsg> list;
-      list.reserve(qsizetype(eventlog::kMaxRecords));  // a full ring: no growth, and the trim is free
       m_link.readLog(&list);  // a failed read leaves the list empty
-      list.squeeze();
       LogMsg::updateListTime(list);
       notifyLog(std::move(list));
       break;

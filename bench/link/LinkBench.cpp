@@ -34,7 +34,7 @@ Bytes sector(std::size_t used, unsigned char fill) {
 struct Figures {
   std::size_t sent = 0, received = 0;
   uint64_t virtualMicros = 0;
-  double cpuPerReportMicros = 0;
+  double cpuPerReportMin = 0, cpuPerReportMedian = 0;  // µs, over the repeats
 };
 
 Figures measure(const std::function<bool()>& operation, bool& ok) {
@@ -45,18 +45,21 @@ Figures measure(const std::function<bool()>& operation, bool& ok) {
   link.connect(false);
 
   Figures f;
-  double cpu = 0;
+  std::vector<double> cpu;
   ok = true;
   for (int i = 0; i < kRepeats; ++i) {
     unit->clearReports();
     uint64_t before = unit->clock().nowMicros();
-    double cpuBefore = bench::processCpuSeconds();
+    double cpuBefore = bench::threadCpuSeconds();
     ok = operation() && ok;
-    cpu += bench::processCpuSeconds() - cpuBefore;
+    cpu.push_back(bench::threadCpuSeconds() - cpuBefore);
     f.virtualMicros = unit->clock().nowMicros() - before;
   }
   for (const auto& r : unit->reports()) (r.direction == sim::Direction::ToUnit ? f.sent : f.received)++;
-  f.cpuPerReportMicros = cpu / kRepeats / double(f.sent + f.received) * 1e6;
+  std::sort(cpu.begin(), cpu.end());
+  const double reports = double(f.sent + f.received);
+  f.cpuPerReportMin = cpu.front() / reports * 1e6;
+  f.cpuPerReportMedian = cpu[cpu.size() / 2] / reports * 1e6;
   link.disconnect();
   unitlink::setHidBackend(nullptr);
   unitlink::setClock(nullptr);
@@ -65,8 +68,8 @@ Figures measure(const std::function<bool()>& operation, bool& ok) {
 
 void print(const char* name, const Figures& f, bench::WriteCounts counts, bool ok) {
   const std::size_t reports = f.sent + f.received;
-  std::printf("%-34s %7zu %8zu %8zu %10.3f %8.2f %8zu %7.2f %8zu%s\n", name, f.sent, f.received, reports,
-              double(f.virtualMicros) / 1e6, f.cpuPerReportMicros, counts.least,
+  std::printf("%-34s %7zu %8zu %8zu %10.3f %5.2f/%-5.2f %8zu %7.2f %8zu%s\n", name, f.sent, f.received, reports,
+              double(f.virtualMicros) / 1e6, f.cpuPerReportMin, f.cpuPerReportMedian, counts.least,
               double(reports) / double(counts.least), counts.floor, ok ? "" : "  FAILED");
 }
 
@@ -75,7 +78,7 @@ void print(const char* name, const Figures& f, bench::WriteCounts counts, bool o
 int main() {
   CUnitLink& link = CUnitLink::getInstance();
   unitlink::setTraceSink([](const char*) {});
-  std::printf("%-34s %7s %8s %8s %10s %8s %8s %7s %8s\n", "operation", "sent", "received", "reports", "virtual s",
+  std::printf("%-34s %7s %8s %8s %10s %11s %8s %7s %8s\n", "operation", "sent", "received", "reports", "virtual s",
               "CPU us/r", "least", "ratio", "floor");
   bool ok = false;
 
@@ -105,7 +108,7 @@ int main() {
   print("log clear 48 KB", f, bench::writeCounts(cleared, kPacket, false), ok);
 
   std::printf("\nvirtual time: 1 ms per report on the simulated unit (%zu bytes per packet);\n"
-              "CPU per report: library and simulator together, mean of %d runs.\n"
+              "CPU per report: library and simulator together (this thread), min/median of %d runs.\n"
               "least: reports the sequence needs (per block: erase, query and reply, non-blank program\n"
               "packets, a program end per run, verify reads; the signature page of a firmware image).\n"
               "floor: the bytes moved, 58 a report, each way.\n",

@@ -1,15 +1,19 @@
 // A ring whose 48 pages are full of hourly measurements of eight transponders, decoded, dated,
-// turned into chart series and drawn at 1280x800 (offscreen). Prints the milliseconds of each
-// step, the median of several runs. QT_QPA_PLATFORM=offscreen build/bench/signal/bench_signal_history
+// turned into chart series and drawn at 1280x800 (offscreen), then zoomed to a day and to a
+// week. Prints min / median milliseconds of each step over several runs; a paint must fit one
+// frame (16 ms). QT_QPA_PLATFORM=offscreen build/bench/signal/bench_signal_history [runs]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineSeries>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "sim/log/LogRingBuilder.h"
 #include "service/log/LogDecoder.h"
+#include "vestrano/signal/SignalChartView.h"
 #include "vestrano/signal/SignalHistoryView.h"
 
 using sim::LogEvent;
@@ -45,8 +49,12 @@ std::vector<uint8_t> fullRingOfMeasurements(int* records) {
   return ring.bytes();
 }
 
+struct Spread {
+  double min = 0, median = 0;
+};
+
 template <class F>
-double medianMs(int runs, F f) {
+Spread timesMs(int runs, F f) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
@@ -55,8 +63,10 @@ double medianMs(int runs, F f) {
     times.push_back(double(t.nsecsElapsed()) / 1e6);
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {times.front(), times[times.size() / 2]};
 }
+
+void print(const char* what, Spread s) { std::printf("%-40s %8.2f %8.2f\n", what, s.min, s.median); }
 
 }  // namespace
 
@@ -68,18 +78,38 @@ int main(int argc, char** argv) {
   vestrano::eventlog::decodeLogRing(ring, &list, vestrano::eventlog::LogTrace::silent());
   vestrano::LogMsg::updateListTime(list);
 
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
   vestrano::SignalHistory history;
-  const double build = medianMs(9, [&] { history = vestrano::SignalHistory::build(list, {}); });
+  const Spread build = timesMs(runs, [&] { history = vestrano::SignalHistory::build(list, {}); });
   SignalHistoryView view;
   view.resize(1280, 800);
-  const double fill = medianMs(5, [&] { view.setHistory(history); });
-  const double draw = medianMs(5, [&] { (void)view.grab(); });
-  qsizetype points = 0;
+  view.show();
+  const Spread fill = timesMs(5, [&] { view.setHistory(history); });
+  QCoreApplication::processEvents();
+  QPixmap frame(view.size());
+  // What a paint costs: the charts drawn into a frame, as the window does on each repaint.
+  const Spread draw = timesMs(runs, [&] { view.render(&frame); });
+  qsizetype points = 0, drawn = 0;
   for (const auto& s : history.series) points += s.points.size();
-  std::printf("full ring: %zu records decoded (%d written), %d series, %lld points per chart\n",
-              std::size_t(list.size()), records, int(history.series.size()), static_cast<long long>(points));
-  std::printf("series from the log   %8.2f ms\n", build);
-  std::printf("charts filled         %8.2f ms\n", fill);
-  std::printf("charts drawn 1280x800 %8.2f ms\n", draw);
+  for (int i = 0; i < history.series.size(); ++i) drawn += view.line(i, true)->count();
+  const qint64 first = history.firstMsecs();
+  const Spread zoomDay = timesMs(runs, [&] {
+    view.merView()->setTimeRange(first + 40 * 86400000LL, first + 41 * 86400000LL);
+    view.render(&frame);
+  });
+  const Spread zoomWeek = timesMs(runs, [&] {
+    view.merView()->setTimeRange(first + 40 * 86400000LL, first + 47 * 86400000LL);
+    view.render(&frame);
+  });
+  view.merView()->resetZoom();
+  std::printf("full ring: %zu records decoded (%d written), %d series, %lld points per chart, %lld drawn\n",
+              std::size_t(list.size()), records, int(history.series.size()), static_cast<long long>(points),
+              static_cast<long long>(drawn));
+  std::printf("%-40s %8s %8s\n", "step (ms)", "min", "median");
+  print("series from the log", build);
+  print("charts filled", fill);
+  print("charts painted 1280x800", draw);
+  print("zoom to a day and paint", zoomDay);
+  print("zoom to a week and paint", zoomWeek);
   return 0;
 }

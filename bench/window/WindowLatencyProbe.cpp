@@ -1,19 +1,25 @@
 // Window-thread latency probe: runs the main window against the simulated unit with wall time
 // paced like a real unit, and prints the longest time the window thread could not handle its
-// events (a 1 ms heartbeat timer that fires late) while
+// events (a 1 ms heartbeat timer that fires late, the event loop running in exec()) while
 //   1. a full event-log ring (24,480 records) is read and shown, and
 //   2. a .txt configuration is opened and saved while a firmware update runs.
-// A figure, not a test: it prints what it measured and fails only when a step never finishes.
+// After each step the same heartbeat runs as long again over an empty window (the control: what
+// this machine's scheduling alone costs), and the ratio of the two is printed. Each step is run
+// `runs` times (default 3): min / median. A figure, not a test: it fails only when a step never
+// finishes.   build/bench/window/bench_window_latency [runs]
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -35,9 +41,12 @@ class ProbePrompts : public UserPrompts {
  public:
   QStringList openFiles;
   QStringList saveFiles;
-  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
                                       QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton = QMessageBox::NoButton) override {
+    // The firmware update is confirmed; any other question is declined.
+    if (buttons.testFlag(QMessageBox::Yes) && text.contains(QStringLiteral("firmware"), Qt::CaseInsensitive))
+      return QMessageBox::Yes;
     return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
   }
   QString openFileName(QWidget*, const FileDialogState&, const QStringList&, int) override {
@@ -73,6 +82,7 @@ class StallMeter {
     m_clock.start();
     m_timer.start();
   }
+  void stop() { m_timer.stop(); }
   double longestStallMs() const { return std::max<double>(0.0, double(m_longest) / 1e6 - 1.0); }
 
  private:
@@ -82,21 +92,60 @@ class StallMeter {
   qint64 m_longest = 0;
 };
 
-// Runs the window's events until `done` holds; false after `timeoutMs`.
+// Runs the event loop (exec) until `done` holds, looked at every 5 ms; false after `timeoutMs`.
 bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer check;
   QElapsedTimer t;
   t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
+  bool met = false;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    met = done();
+    if (met || t.elapsed() > timeoutMs) loop.quit();
+  });
+  check.start(5);
+  loop.exec();
+  return met;
 }
 
 void runFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct Spread {
+  double min = 0, median = 0;
+};
+Spread spreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2]};
+}
+
+// One step's stalls and its control's, over the runs.
+struct StepFigures {
+  std::vector<double> stall, control, ratio, wall;
+  bool finished = true;
+};
+
+// The control: the heartbeat alone for `ms` with an empty window shown (the main window idles).
+double controlStall(QWidget& empty, int ms) {
+  empty.show();
+  StallMeter meter;
+  meter.start();
+  runFor(std::max(ms, 200));
+  meter.stop();
+  empty.hide();
+  return meter.longestStallMs();
+}
+
+void printStep(const char* what, const StepFigures& f) {
+  const Spread stall = spreadOf(f.stall), control = spreadOf(f.control), ratio = spreadOf(f.ratio),
+               wall = spreadOf(f.wall);
+  std::printf("%-40s %7.1f %7.1f  %7.1f %7.1f  %6.1f %6.1f  %6.2f%s\n", what, stall.min, stall.median, control.min,
+              control.median, ratio.min, ratio.median, wall.median, f.finished ? "" : "  NOT FINISHED");
 }
 
 void fillFullRing(sim::SimUnit& unit) {
@@ -162,68 +211,87 @@ int main(int argc, char* argv[]) {
   auto window = std::make_unique<MainFormImpl>(std::move(options));
   window->resize(1280, 800);
   window->show();
+  QWidget empty;
+  empty.resize(1280, 800);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   StallMeter meter;
   bool ok = true;
 
   window->onActivated();
   ok = runUntil([&] { return !window->firmwareBox()->text().isEmpty(); }, 20000) && ok;
 
-  // 1. A full ring read on the Log tab.
-  window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
-  meter.start();
-  QElapsedTimer wall;
-  wall.start();
-  window->readDevButton_Click();
-  const bool logShown = runUntil([&] { return window->logMsgList().size() == 48 * 510; }, 60000);
-  runFor(200);
-  std::printf("%-58s %8.1f ms  (%lld records, %.2f s wall)%s\n",
-              "full log ring read: longest window-thread stall", meter.longestStallMs(),
-              (long long)window->logMsgList().size(), double(wall.elapsed()) / 1000.0,
-              logShown ? "" : "  NOT SHOWN");
-  ok = logShown && ok;
-  window->dbTabControl()->setCurrentIndex(0);
-
-  // 2. .txt open and save during a firmware update.
   const QString txt = dir.filePath(QStringLiteral("site.txt"));
   prompts->saveFiles << txt;
   window->saveDbFileButton_Click();
   ok = runUntil([&] { return window->sourceBox()->text() == txt; }, 20000) && ok;
   const QString hex = dir.filePath(QStringLiteral("firmware.hex"));
   writeFirmwareHex(hex);
-  prompts->openFiles << hex;
-  window->updateFirmwareButton_Click();
-  runFor(300);  // the update is under way
 
-  meter.start();
-  wall.start();
-  prompts->openFiles << txt;
-  window->readDbFileButton_Click();
-  const bool opened =
-      runUntil([&] { return window->sourceBox()->text() == txt && !window->isModified(); }, 60000);
-  const double openWall = double(wall.elapsed()) / 1000.0;
-  runFor(50);  // let the heartbeat see a handler that has just returned
-  const double openStall = meter.longestStallMs();
-  std::printf("%-58s %8.1f ms  (opened after %.2f s)%s\n",
-              ".txt open during a firmware update: longest stall", openStall, openWall,
-              opened ? "" : "  NOT OPENED");
-  ok = opened && ok;
+  // Runs `step` with the heartbeat on; `done` says when the window shows its result.
+  auto measureStep = [&](StepFigures& figures, const std::function<void()>& step, const std::function<bool()>& done) {
+    meter.start();
+    QElapsedTimer wall;
+    wall.start();
+    step();
+    const bool finished = runUntil(done, 60000);
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    runFor(50);  // let the heartbeat see a handler that has just returned
+    meter.stop();
+    const double stall = meter.longestStallMs();
+    const double control = controlStall(empty, int(seconds * 1000));
+    figures.stall.push_back(stall);
+    figures.control.push_back(control);
+    figures.ratio.push_back(stall / std::max(control, 0.1));
+    figures.wall.push_back(seconds);
+    figures.finished = figures.finished && finished;
+  };
 
-  window->genProperties()->set_city_name(QStringLiteral("Probe"));
-  window->SetModifiedConfig();
-  prompts->openFiles << hex;
-  window->updateFirmwareButton_Click();
-  runFor(300);
-  meter.start();
-  wall.start();
-  window->saveToolStripMenuItem_Click();
-  const bool saved = runUntil([&] { return !window->isModified(); }, 60000);
-  const double saveWall = double(wall.elapsed()) / 1000.0;
-  runFor(50);
-  std::printf("%-58s %8.1f ms  (saved after %.2f s)%s\n", ".txt save during a firmware update: longest stall",
-              meter.longestStallMs(), saveWall, saved ? "" : "  NOT SAVED");
-  ok = saved && ok;
+  StepFigures logRead, txtOpen, txtSave;
+  int openedDuringUpdate = 0, savedDuringUpdate = 0;
+  // 1. A full ring read on the Log tab.
+  window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
+  for (int run = 0; run < runs; ++run) {
+    const vestrano::LogMsg* shownBefore = window->logMsgList().constData();
+    measureStep(logRead, [&] { window->readDevButton_Click(); }, [&] {
+      return window->logMsgList().constData() != shownBefore && window->logMsgList().size() == 48 * 510;
+    });
+  }
+  window->dbTabControl()->setCurrentIndex(0);
+  for (int run = 0; run < runs; ++run) {
 
-  runUntil([&] { return window->updateFirmwareButton()->isEnabled(); }, 60000);
+    // 2. .txt open and save during a firmware update.
+    prompts->openFiles << hex;
+    window->updateFirmwareButton_Click();
+    runFor(300);  // the update is under way
+    prompts->openFiles << txt;
+    measureStep(txtOpen, [&] { window->readDbFileButton_Click(); },
+                [&] { return window->sourceBox()->text() == txt && !window->isModified(); });
+    // The figure counts only when the update was still running when the file was shown.
+    if (!window->updateFirmwareButton()->isEnabled()) ++openedDuringUpdate;
+    ok = runUntil([&] { return window->updateFirmwareButton()->isEnabled(); }, 60000) && ok;
+
+    window->genProperties()->set_city_name(QStringLiteral("Probe %1").arg(run));
+    window->SetModifiedConfig();
+    prompts->openFiles << hex;
+    window->updateFirmwareButton_Click();
+    runFor(300);
+    measureStep(txtSave, [&] { window->saveToolStripMenuItem_Click(); }, [&] { return !window->isModified(); });
+    if (!window->updateFirmwareButton()->isEnabled()) ++savedDuringUpdate;
+    ok = runUntil([&] { return window->updateFirmwareButton()->isEnabled(); }, 60000) && ok;
+  }
+
+  std::printf("%-40s %15s  %15s  %13s  %6s\n", "longest window-thread stall (ms)", "window min/med",
+              "control min/med", "ratio min/med", "wall s");
+  printStep("full log ring read and shown", logRead);
+  printStep(".txt open during a firmware update", txtOpen);
+  printStep(".txt save during a firmware update", txtSave);
+  std::printf("the .txt was opened while the update still ran in %d of %d runs, saved in %d of %d\n",
+              openedDuringUpdate, runs, savedDuringUpdate, runs);
+  std::printf("control: the same 1 ms heartbeat over an empty window for as long, in the same run; %d runs;\n"
+              "wall s: median seconds until the window showed the result.\n",
+              runs);
+  ok = logRead.finished && txtOpen.finished && txtSave.finished && ok;
+
   window->close();
   window.reset();
   unitlink::setClock(nullptr);

@@ -129,8 +129,8 @@ void LogMsg::updateTime(const LogMsg& anchor) {
 void LogMsg::updateListTime(QList<LogMsg>& list) {
   const qsizetype count = list.size();
   for (qsizetype a = 0; a < count; ++a) {
+    if (list.at(a).Type != NW_TIME || !list.at(a).isDated()) continue;
     const LogMsg anchor = list[a];  // a copy: writing into a shared list may move its items
-    if (anchor.Type != NW_TIME || !anchor.isDated()) continue;
     for (qsizetype i = a - 1; i >= 0; --i) {
       if (list[i].Type == NW_TIME) break;
       list[i].updateTime(anchor);

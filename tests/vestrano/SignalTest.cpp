@@ -1,14 +1,18 @@
 // Signal history of a decoded log ring (series, minimums, markers, undated records, CSV) and the
 // alignment meter's polling on the worker (yields to other jobs, stops on hide and unplug).
+#include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <atomic>
+#include <set>
 
 #include "sim/SimUnit.h"
 #include "sim/SimulatedUnit.h"
@@ -21,7 +25,10 @@
 #include "service/Worker.h"
 #include "service/log/LogDecoder.h"
 #include "vestrano/signal/AlignmentMeter.h"
+#include "vestrano/signal/SignalChartView.h"
 #include "vestrano/signal/SignalHistoryView.h"
+#include "vestrano/signal/SignalLegend.h"
+#include "vestrano/signal/SignalStyle.h"
 #include "vestrano/signal/SignalPoller.h"
 
 using namespace vestrano;
@@ -75,6 +82,24 @@ int seriesOfType(QChart* chart, QAbstractSeries::SeriesType type) {
   return n;
 }
 
+// `transponders` series of hourly points from 6 May 2026 00:00 (the unit's clock) on.
+SignalHistory hourlyHistory(int transponders, int hours, qint64 start = QDateTime(QDate(2026, 5, 6), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch()) {
+  SignalHistory h;
+  for (int t = 0; t < transponders; ++t) {
+    SignalSeries s;
+    s.index = t;
+    s.name = QStringLiteral("TP %1").arg(t + 1);
+    for (int i = 0; i < hours; ++i)
+      s.points.append({start + qint64(i) * 3600000, float(8 + (i * 7 + t) % 5), float(50 + (i * 3 + t) % 9)});
+    h.series.append(s);
+  }
+  return h;
+}
+
+qint64 utcMsecs(int year, int month, int day, int hour, int minute = 0) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+}
+
 template <class Pred>
 bool waitUntil(Pred pred, int ms = 20000) {
   for (int i = 0; i < ms && !pred(); ++i) {
@@ -107,8 +132,8 @@ class SignalTest : public QObject {
     QCOMPARE(h.series[0].points[1].mer, 4.0f);  // the failure's measurement
     QCOMPARE(last.mer, 10.2f);
     QCOMPARE(last.msecs - first.msecs, qint64(60) * 60000);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(first.msecs).toString(QStringLiteral("dd.MM HH:mm")),
-             QStringLiteral("06.05 10:58"));
+    // The unit's own clock, whatever this machine's time zone.
+    QCOMPARE(signalTimeText(first.msecs), QStringLiteral("6 May 10:58"));
     QCOMPARE(h.series[0].minMer.value_or(-1), 8.0f);
     QCOMPARE(h.series[0].minLevel.value_or(-1), 50.5f);
     QList<LogMsg::TYPE> kinds;
@@ -152,6 +177,152 @@ class SignalTest : public QObject {
     // Power-ups, failure/recovery and SMS markers on the MER chart.
     QCOMPARE(seriesOfType(view.merChart(), QAbstractSeries::SeriesTypeScatter), 3);
     QVERIFY(view.noteLabel()->text().contains(QStringLiteral("3 undated records left out")));
+  }
+
+  // Up to 32 series: no two share colour and line style.
+  void everySeriesLooksDifferent() {
+    std::set<std::pair<QRgb, int>> looks;
+    for (int i = 0; i < 32; ++i) looks.insert({seriesLook(i).colour.rgb(), int(seriesLook(i).style)});
+    QCOMPARE(int(looks.size()), 32);
+    std::set<QRgb> firstColours;
+    for (int i = 0; i < kSeriesColours; ++i) firstColours.insert(seriesLook(i).colour.rgb());
+    QCOMPARE(int(firstColours.size()), kSeriesColours);  // the first twelve differ by colour alone
+
+    SignalHistoryView view;
+    view.setHistory(hourlyHistory(32, 24));
+    std::set<std::pair<QRgb, int>> drawn;
+    for (int i = 0; i < 32; ++i) drawn.insert({view.line(i, true)->pen().color().rgb(), int(view.line(i, true)->pen().style())});
+    QCOMPARE(int(drawn.size()), 32);
+  }
+
+  // A line holds the lowest and highest value of each pixel column, in the order they came,
+  // and the nearest point beyond each end of the range.
+  void linesHoldTheExtremesOfEachPixelColumn_data() {
+    QTest::addColumn<QList<float>>("values");  // one a minute from 0
+    QTest::addColumn<qint64>("fromMinute");
+    QTest::addColumn<qint64>("toMinute");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<float>>("expected");
+    QTest::newRow("fewer points than columns: all") << QList<float>{1, 2, 3} << qint64(0) << qint64(2) << 100
+                                                    << QList<float>{1, 2, 3};
+    QTest::newRow("low then high in one column") << QList<float>{5, 1, 3, 9, 4} << qint64(0) << qint64(4) << 1
+                                                 << QList<float>{1, 9};
+    QTest::newRow("high then low in one column") << QList<float>{5, 9, 3, 1, 4} << qint64(0) << qint64(4) << 1
+                                                 << QList<float>{9, 1};
+    QTest::newRow("two columns") << QList<float>{5, 9, 3, 1, 4, 6, 2, 8} << qint64(0) << qint64(8) << 2
+                                 << QList<float>{9, 1, 2, 8};
+    QTest::newRow("zoomed in: the neighbours outside") << QList<float>{5, 9, 3, 1, 4, 6} << qint64(2) << qint64(3)
+                                                       << 10 << QList<float>{9, 3, 1, 4};
+    QTest::newRow("flat column: one point") << QList<float>{7, 7, 7} << qint64(0) << qint64(2) << 1
+                                            << QList<float>{7};
+  }
+
+  void linesHoldTheExtremesOfEachPixelColumn() {
+    QFETCH(QList<float>, values);
+    QFETCH(qint64, fromMinute);
+    QFETCH(qint64, toMinute);
+    QFETCH(int, columns);
+    QFETCH(QList<float>, expected);
+    QList<SignalPoint> points;
+    for (int i = 0; i < values.size(); ++i) points.append({qint64(i) * 60000, values[i], -values[i]});
+    QList<float> mer, level;
+    for (const QPointF& p : columnExtremes(points, true, fromMinute * 60000, toMinute * 60000, columns))
+      mer << float(p.y());
+    QCOMPARE(mer, expected);
+    // The level (here the negated values) has the same extremes at the same times.
+    for (const QPointF& p : columnExtremes(points, false, fromMinute * 60000, toMinute * 60000, columns))
+      level << -float(p.y());
+    QCOMPARE(level, expected);
+  }
+
+  void aFullRingIsDrawnWithAtMostOnePointAPixel() {
+    SignalHistoryView view;
+    view.resize(1280, 800);
+    view.setHistory(hourlyHistory(8, 6000));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int columns = int(view.merChart()->plotArea().width());
+    QVERIFY(columns > 500);
+    QVERIFY(view.line(0, true)->count() <= columns + 2);
+    QVERIFY(view.line(0, true)->count() < 6000);
+    // Zoomed in to one day: every hourly point of the day, and one beyond each end.
+    const qint64 day = utcMsecs(2026, 5, 10, 0);
+    view.merView()->setTimeRange(day, day + 23 * 3600000);
+    QCOMPARE(view.line(0, true)->count(), 24 + 2);
+    QCOMPARE(view.line(0, false)->count(), 24 + 2);  // the linked level chart too
+  }
+
+  // Whole hours or days, day and month name (no order to guess), the year only across a new year.
+  void timeLabelsFallOnWholeHoursAndDays_data() {
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<int>("maxLabels");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("hours") << utcMsecs(2026, 5, 6, 7, 51) << utcMsecs(2026, 5, 6, 10, 30) << 8
+                           << QStringList{"6 May 08:00", "6 May 09:00", "6 May 10:00"};
+    QTest::newRow("six hours") << utcMsecs(2026, 5, 6, 7, 51) << utcMsecs(2026, 5, 7, 13, 0) << 6
+                               << QStringList{"6 May 12:00", "6 May 18:00", "7 May 00:00", "7 May 06:00",
+                                              "7 May 12:00"};
+    QTest::newRow("days") << utcMsecs(2026, 5, 6, 7, 51) << utcMsecs(2026, 5, 10, 3, 0) << 4
+                          << QStringList{"7 May", "8 May", "9 May", "10 May"};
+    QTest::newRow("across a new year") << utcMsecs(2026, 12, 30, 20, 0) << utcMsecs(2027, 1, 2, 1, 0) << 4
+                                       << QStringList{"31 Dec 2026", "1 Jan 2027", "2 Jan 2027"};
+  }
+
+  void timeLabelsFallOnWholeHoursAndDays() {
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(int, maxLabels);
+    QFETCH(QStringList, expected);
+    QStringList labels;
+    for (const TimeTick& tick : timeTicks(from, to, maxLabels)) {
+      QVERIFY(tick.msecs >= from && tick.msecs <= to);
+      QCOMPARE(tick.msecs % 3600000, qint64(0));
+      labels << tick.label;
+    }
+    QCOMPARE(labels, expected);
+  }
+
+  // Dark style: the charts take the palette's colours; the legend wraps and cuts no name; the
+  // empty page has its text and buttons together at the top.
+  void chartsFollowThePaletteAndTheLegendFits() {
+    SignalHistoryView view;
+    view.resize(1280, 800);
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Base, QColor(30, 31, 34));
+    dark.setColor(QPalette::Window, QColor(45, 47, 51));
+    dark.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Text, QColor(225, 225, 225));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Button, QColor(45, 47, 51));
+    view.setPalette(dark);
+    SignalHistory h = hourlyHistory(32, 48);
+    h.markers.append({h.firstMsecs(), LogMsg::TP_PROBLEM, QStringLiteral("TP_PROBLEM")});
+    view.setHistory(h);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (QChart* chart : {view.merChart(), view.levelChart()}) {
+      QCOMPARE(chart->backgroundBrush().color(), QColor(30, 31, 34));
+      for (QAbstractAxis* axis : chart->axes()) QCOMPARE(axis->labelsColor(), QColor(225, 225, 225));
+    }
+    QCOMPARE(int(view.legend()->entries().size()), 33);
+    for (QToolButton* entry : view.legend()->entries()) {
+      QVERIFY2(entry->width() >= entry->sizeHint().width(), qPrintable(entry->text()));
+      QVERIFY2(view.legend()->rect().contains(entry->geometry()), qPrintable(entry->text()));
+    }
+    QCOMPARE(view.legend()->entries().back()->text(), QStringLiteral("Transponder failure / recovery"));
+    // An entry hides its transponder in both charts.
+    view.legend()->entries()[2]->click();
+    QVERIFY(!view.line(2, true)->isVisible());
+    QVERIFY(!view.line(2, false)->isVisible());
+    QVERIFY(view.grab().save(QStringLiteral(SCREENSHOT_DIR "/signal-history-dark.png")));
+
+    view.setHistory({});
+    QTest::qWait(0);
+    const QRect note = view.noteLabel()->geometry();
+    QVERIFY(note.top() < view.height() / 8);
+    QVERIFY(view.saveImageButton()->geometry().left() - note.right() < 60);
+    QVERIFY(view.grab().save(QStringLiteral(SCREENSHOT_DIR "/signal-history-empty.png")));
   }
 
   void screenshotOfTheDemoWeek() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace unitlink {
@@ -17,36 +19,82 @@ constexpr std::size_t kMaxLineLength = 600;   // 255 data bytes fit with room to
 // for them they are dropped. Program data below that but past the flash does not fit the unit.
 constexpr uint32_t kProgramSpaceEnd = 0x200000;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Value of each character as a hexadecimal digit; -1 for any other character.
+struct HexDigits {
+  int8_t value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = int8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = int8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = int8_t(c - 'a' + 10);
+  }
+};
+constexpr HexDigits kHexDigits;
 
 // Byte from the two characters at `at`; -1 when they are not hexadecimal or out of the line.
-int hexByte(const std::string& line, std::size_t at) {
+int hexByte(std::string_view line, std::size_t at) {
   if (at + 1 >= line.size()) return -1;
-  int high = hexDigit(line[at]), low = hexDigit(line[at + 1]);
-  return high < 0 || low < 0 ? -1 : high << 4 | low;
+  const int high = kHexDigits.value[static_cast<unsigned char>(line[at])];
+  const int low = kHexDigits.value[static_cast<unsigned char>(line[at + 1])];
+  return (high | low) < 0 ? -1 : high << 4 | low;
 }
 
 enum class LineRead { Line, TooLong, EndOfFile };
 
-// One line without its end (LF or CR LF).
-LineRead readLine(std::istream& in, std::string& line) {
-  line.clear();
-  bool any = false;
-  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() >= kMaxLineLength) return LineRead::TooLong;
-    line.push_back(static_cast<char>(c));
+// The file a line at a time, read from the stream in large pieces (not a call through the stream
+// per character); a line is handed out as a view into the piece.
+class Lines {
+ public:
+  explicit Lines(std::istream& in) : m_in(in) {}
+
+  // One line without its end (LF or CR LF); valid until the next call.
+  LineRead next(std::string_view& line) {
+    for (;;) {
+      const char* begin = m_buffer.data() + m_at;
+      const std::size_t left = m_buffer.size() - m_at;
+      const void* newline = std::memchr(begin, '\n', left);
+      if (newline || m_ended) {
+        if (!newline && left == 0) return LineRead::EndOfFile;
+        const std::size_t length = newline ? std::size_t(static_cast<const char*>(newline) - begin) : left;
+        if (length > kMaxLineLength) return LineRead::TooLong;
+        m_at += newline ? length + 1 : length;
+        line = std::string_view(begin, length);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return LineRead::Line;
+      }
+      if (left > kMaxLineLength) return LineRead::TooLong;
+      refill();
+    }
   }
-  if (!any) return LineRead::EndOfFile;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return LineRead::Line;
-}
+
+  // The stream failed before its end (the line it cut is not handed out).
+  bool failed() const { return m_failed; }
+
+ private:
+  static constexpr std::size_t kPiece = 16 * 1024;
+
+  void refill() {
+    m_buffer.erase(0, m_at);
+    m_at = 0;
+    const std::size_t kept = m_buffer.size();
+    m_buffer.resize(kept + kPiece);
+    m_in.read(m_buffer.data() + kept, std::streamsize(kPiece));
+    m_buffer.resize(kept + std::size_t(m_in.gcount()));
+    if (m_in) return;
+    m_ended = true;
+    if (m_in.bad()) {
+      m_failed = true;
+      const std::size_t lastEnd = m_buffer.rfind('\n');
+      m_buffer.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+  }
+
+  std::istream& m_in;
+  std::string m_buffer;
+  std::size_t m_at = 0;
+  bool m_ended = false;
+  bool m_failed = false;
+};
 
 int bytesPerAddressOf(uint8_t type, const DeviceInfo& info) {
   switch (type) {
@@ -98,11 +146,14 @@ class Importer {
         m_flashEnd(programEnd(image.regions)) {}
 
   HexImport run(std::istream& in) {
-    std::string line;
+    Lines lines(in);
+    std::string_view line;
     for (;;) {
-      LineRead read = readLine(in, line);
-      if (in.bad()) return fail(HexFileError, HexProblem::ReadError, m_line);
-      if (read == LineRead::EndOfFile) return fail(HexMalformed, HexProblem::NoEndRecord, m_line);
+      LineRead read = lines.next(line);
+      if (read == LineRead::EndOfFile) {
+        if (lines.failed()) return fail(HexFileError, HexProblem::ReadError, m_line);
+        return fail(HexMalformed, HexProblem::NoEndRecord, m_line);
+      }
       ++m_line;
       if (read == LineRead::TooLong) return fail(HexMalformed, HexProblem::LineTooLong, m_line);
       if (auto done = record(line)) return *done;
@@ -111,7 +162,7 @@ class Importer {
 
  private:
   // The import's outcome when the record ends it, nothing when the import goes on.
-  std::optional<HexImport> record(const std::string& line) {
+  std::optional<HexImport> record(std::string_view line) {
     if (line.empty()) return fail(HexMalformed, HexProblem::BlankLine, m_line);
     if (line[0] != ':') return fail(HexMalformed, HexProblem::NoRecordMark, m_line);
     if (line.size() < kMinRecordLength) return fail(HexMalformed, HexProblem::ShortLine, m_line);
@@ -122,10 +173,13 @@ class Importer {
     if (line.size() < 2 * std::size_t(count) + kMinRecordLength)
       return fail(HexMalformed, HexProblem::ShorterThanCount, m_line);
 
-    unsigned sum = 0;
-    for (int i = 0; i < count + 4; ++i) {
-      int b = hexByte(line, 1 + 2 * std::size_t(i));
+    // Each byte is read once: the data bytes are kept for placing.
+    unsigned sum = unsigned(count + addressHigh + addressLow + type);
+    uint8_t data[255];
+    for (int i = 0; i < count; ++i) {
+      int b = hexByte(line, 9 + 2 * std::size_t(i));
       if (b < 0) return fail(HexMalformed, HexProblem::NotHexadecimal, m_line);
+      data[i] = uint8_t(b);
       sum += unsigned(b);
     }
     int checksum = hexByte(line, 1 + 2 * std::size_t(count + 4));
@@ -141,8 +195,7 @@ class Importer {
     uint32_t address = uint32_t(addressHigh) << 8 | uint32_t(addressLow);
     switch (type) {
       case RecData:
-        for (int i = 0; i < count; ++i)
-          place(m_base + address + uint32_t(i), hexByte(line, 9 + 2 * std::size_t(i)));
+        placeRecord(m_base + address, data, uint32_t(count));
         return std::nullopt;
       case RecEndOfFile:
         return finish();
@@ -159,13 +212,58 @@ class Importer {
     }
   }
 
+  // A record's bytes: a run that one span of one HEX byte per address takes into one block goes in
+  // at once, as placing its bytes one by one would put them; any other byte goes alone.
+  void placeRecord(uint32_t hexAddress, const uint8_t* data, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+      const uint32_t at = hexAddress + i;
+      const Run run = directRun(at, count - i);
+      if (run.length == 0) {
+        place(at, data[i]);
+        ++i;
+        continue;
+      }
+      m_anyData = true;
+      std::memcpy(block(at).data.data() + at % kBlockSize, data + i, run.length);
+      if (run.type == MemConfig) m_configWords = true;
+      m_dataPresent = true;
+      i += run.length;
+    }
+  }
+
+  struct Run {
+    uint32_t length = 0;
+    uint8_t type = 0;
+  };
+
+  // How many bytes from `at` (at most `left`) the first span taking `at` takes one address each,
+  // inside one write block, with no earlier span taking any of them; 0 when that span is not one
+  // of one HEX byte per address.
+  Run directRun(uint32_t at, uint32_t left) const {
+    for (std::size_t k = 0; k < m_spans.size(); ++k) {
+      const Span& span = m_spans[k];
+      const uint32_t device = at / span.perAddress;
+      if (device < span.start || device >= span.end) continue;
+      if (span.perAddress != 1) return {};
+      uint64_t end = std::min<uint64_t>(uint64_t(at) + left, span.end);
+      end = std::min<uint64_t>(end, uint64_t(at) - at % kBlockSize + kBlockSize);
+      const uint32_t last = uint32_t(end - 1);
+      for (std::size_t j = 0; j < k; ++j) {
+        const Span& earlier = m_spans[j];
+        if (at / earlier.perAddress < earlier.end && last / earlier.perAddress >= earlier.start) return {};
+      }
+      return {uint32_t(end - at), span.type};
+    }
+    return {};
+  }
+
   // The first region block whose kind takes the byte decides its device address.
-  void place(uint32_t hexAddress, int value) {
+  void place(uint32_t hexAddress, uint8_t value) {
     m_anyData = true;
     for (const Span& span : m_spans) {
       uint32_t deviceAddress = hexAddress / span.perAddress;
       if (deviceAddress < span.start || deviceAddress >= span.end) continue;
-      block(deviceAddress).data[deviceAddress % kBlockSize] = static_cast<unsigned char>(value);
+      block(deviceAddress).data[deviceAddress % kBlockSize] = value;
       if (span.type == MemConfig) m_configWords = true;
       m_dataPresent = true;
       return;

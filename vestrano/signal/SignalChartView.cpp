@@ -1,15 +1,15 @@
 #include "SignalChartView.h"
 
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QMouseEvent>
+#include <QValueAxis>
 #include <QWheelEvent>
 
 namespace {
 
-QDateTimeAxis* timeAxis(QChart* chart) {
+// The time axis: milliseconds since the epoch on a value axis (its labels are the owner's).
+QValueAxis* timeAxis(QChart* chart) {
   const auto axes = chart->axes(Qt::Horizontal);
-  return axes.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(axes.front());
+  return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
 }
 
 }  // namespace
@@ -38,19 +38,19 @@ void SignalChartView::linkTo(SignalChartView* other) {
 }
 
 void SignalChartView::setTimeRange(qint64 from, qint64 to) {
-  QDateTimeAxis* axis = timeAxis(chart());
+  QValueAxis* axis = timeAxis(chart());
   if (!axis || to <= from) return;
   m_syncing = true;
-  axis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+  axis->setRange(double(from), double(to));
   emit timeRangeChanged(from, to);
   m_syncing = false;
 }
 
 void SignalChartView::wheelEvent(QWheelEvent* event) {
-  QDateTimeAxis* axis = timeAxis(chart());
+  QValueAxis* axis = timeAxis(chart());
   const QRectF plot = chart()->plotArea();
   if (!axis || plot.width() <= 0) return;
-  const qint64 from = axis->min().toMSecsSinceEpoch(), to = axis->max().toMSecsSinceEpoch();
+  const auto from = qint64(axis->min()), to = qint64(axis->max());
   const double share = std::clamp((event->position().x() - plot.left()) / plot.width(), 0.0, 1.0);
   const double factor = event->angleDelta().y() > 0 ? 0.8 : 1.25;
   const double span = std::max((to - from) * factor, 60000.0);  // no closer than a minute
@@ -76,10 +76,10 @@ void SignalChartView::mousePressEvent(QMouseEvent* event) {
 
 void SignalChartView::mouseMoveEvent(QMouseEvent* event) {
   if (m_dragFrom) {
-    QDateTimeAxis* axis = timeAxis(chart());
+    QValueAxis* axis = timeAxis(chart());
     const QRectF plot = chart()->plotArea();
     if (axis && plot.width() > 0) {
-      const qint64 from = axis->min().toMSecsSinceEpoch(), to = axis->max().toMSecsSinceEpoch();
+      const auto from = qint64(axis->min()), to = qint64(axis->max());
       const auto shift = qint64((m_dragFrom->x() - event->position().x()) / plot.width() * double(to - from));
       setTimeRange(from + shift, to + shift);
     }

@@ -14,6 +14,8 @@ class SignalChartView : public QChartView {
   void setFullRange(qint64 fromMsecs, qint64 toMsecs);
   void resetZoom();
   void linkTo(SignalChartView* other);
+  // The time range shown.
+  void setTimeRange(qint64 from, qint64 to);
 
  signals:
   void timeRangeChanged(qint64 fromMsecs, qint64 toMsecs);
@@ -26,8 +28,6 @@ class SignalChartView : public QChartView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void setTimeRange(qint64 from, qint64 to);
-
   qint64 m_fullFrom = 0;
   qint64 m_fullTo = 0;
   std::optional<QPointF> m_dragFrom;

@@ -1,6 +1,7 @@
 #include "SignalHistory.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
@@ -57,6 +58,20 @@ QStringList splitCsv(const QString& line) {
 }
 
 constexpr const char* kCsvHeader = "time,transponder,name,mer_db,level_dbuv";
+constexpr const char* kCsvTime = "yyyy-MM-ddTHH:mm:ss";
+
+// The log's times carry the unit's wall clock as UTC: shown and written as such, so that the
+// machine's own time zone never shifts them.
+QDateTime utc(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
+
+constexpr qint64 kHour = 3600 * 1000;
+constexpr qint64 kDay = 24 * kHour;
+
+// Floor division that rounds towards minus infinity (times before 1970 stay aligned).
+qint64 floorTo(qint64 value, qint64 step) {
+  const qint64 q = value / step;
+  return (value % step != 0 && value < 0 ? q - 1 : q) * step;
+}
 
 }  // namespace
 
@@ -121,7 +136,7 @@ QByteArray SignalHistory::toCsv() const {
   out << kCsvHeader << '\n';
   for (const SignalSeries& s : series)
     for (const SignalPoint& p : s.points)
-      out << QDateTime::fromMSecsSinceEpoch(p.msecs).toString(Qt::ISODate) << ',' << (s.index + 1) << ','
+      out << utc(p.msecs).toString(QLatin1String(kCsvTime)) << ',' << (s.index + 1) << ','
           << csvField(s.name) << ',' << QString::number(double(p.mer), 'g', 7) << ','
           << QString::number(double(p.level), 'g', 7) << '\n';
   out.flush();
@@ -135,7 +150,8 @@ std::optional<SignalHistory> SignalHistory::fromCsv(const QByteArray& csv) {
   for (const QString& line : lines) {
     const QStringList f = splitCsv(line.trimmed());
     if (f.size() != 5) return std::nullopt;
-    const QDateTime time = QDateTime::fromString(f[0], Qt::ISODate);
+    const QDateTime read = QDateTime::fromString(f[0], Qt::ISODate);
+    const QDateTime time = read.isValid() ? QDateTime(read.date(), read.time(), Qt::UTC) : read;
     bool okIndex = false, okMer = false, okLevel = false;
     const int index = f[1].toInt(&okIndex) - 1;
     const float mer = f[3].toFloat(&okMer);
@@ -150,6 +166,72 @@ std::optional<SignalHistory> SignalHistory::fromCsv(const QByteArray& csv) {
     it->points.append({time.toMSecsSinceEpoch(), mer, level});
   }
   return history;
+}
+
+QList<QPointF> columnExtremes(const QList<SignalPoint>& points, bool mer, qint64 from, qint64 to, int columns) {
+  QList<QPointF> out;
+  if (points.isEmpty()) return out;
+  auto value = [mer](const SignalPoint& p) { return double(mer ? p.mer : p.level); };
+  auto at = [&](const SignalPoint& p) { return QPointF(double(p.msecs), value(p)); };
+  const auto byTime = [](const SignalPoint& p, qint64 t) { return p.msecs < t; };
+  const auto begin = std::lower_bound(points.begin(), points.end(), from, byTime);
+  const auto end = std::upper_bound(points.begin(), points.end(), to,
+                                    [](qint64 t, const SignalPoint& p) { return t < p.msecs; });
+  if (begin != points.begin()) out.append(at(*(begin - 1)));
+  if (columns < 1 || to <= from) {
+    for (auto it = begin; it != end; ++it) out.append(at(*it));
+  } else {
+    const double perColumn = double(to - from) / double(columns);
+    // The point at `to` itself belongs to the last column.
+    auto columnOf = [&](qint64 msecs) { return std::min(qint64(double(msecs - from) / perColumn), qint64(columns - 1)); };
+    auto it = begin;
+    while (it != end) {
+      const qint64 column = columnOf(it->msecs);
+      auto low = it, high = it;
+      for (++it; it != end && columnOf(it->msecs) == column; ++it) {
+        if (value(*it) < value(*low)) low = it;
+        if (value(*it) > value(*high)) high = it;
+      }
+      if (low == high) {
+        out.append(at(*low));
+      } else if (low < high) {
+        out.append(at(*low));
+        out.append(at(*high));
+      } else {
+        out.append(at(*high));
+        out.append(at(*low));
+      }
+    }
+  }
+  if (end != points.end()) out.append(at(*end));
+  return out;
+}
+
+QString signalTimeText(qint64 msecs, bool withYear) {
+  return QLocale().toString(utc(msecs), withYear ? QStringLiteral("d MMM yyyy HH:mm") : QStringLiteral("d MMM HH:mm"));
+}
+
+QList<TimeTick> timeTicks(qint64 from, qint64 to, int maxLabels) {
+  QList<TimeTick> ticks;
+  if (to <= from || maxLabels < 1) return ticks;
+  static constexpr qint64 kSteps[] = {kHour,     2 * kHour, 3 * kHour, 6 * kHour, 12 * kHour,
+                                      kDay,      2 * kDay,  7 * kDay,  14 * kDay, 28 * kDay,
+                                      56 * kDay, 112 * kDay, 364 * kDay};
+  qint64 step = kSteps[std::size(kSteps) - 1];
+  for (qint64 candidate : kSteps) {
+    const qint64 count = (to - floorTo(from, candidate)) / candidate;
+    if (count <= maxLabels) {
+      step = candidate;
+      break;
+    }
+  }
+  const bool withYear = utc(from).date().year() != utc(to).date().year();
+  const QLocale locale;
+  QString format = step >= kDay ? QStringLiteral("d MMM") : QStringLiteral("d MMM HH:mm");
+  if (withYear) format = step >= kDay ? QStringLiteral("d MMM yyyy") : QStringLiteral("d MMM yyyy HH:mm");
+  for (qint64 t = floorTo(from, step); t <= to; t += step)
+    if (t >= from) ticks.append({t, locale.toString(utc(t), format)});
+  return ticks;
 }
 
 qint64 SignalHistory::firstMsecs() const {

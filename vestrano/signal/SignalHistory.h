@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <optional>
 #include <span>
@@ -16,7 +17,7 @@ namespace vestrano {
 class Transponder;
 
 struct SignalPoint {
-  qint64 msecs = 0;  // since the epoch, local time of the unit
+  qint64 msecs = 0;  // since the epoch: the unit's local time read as UTC (shown as UTC, never shifted)
   float mer = 0;     // dB
   float level = 0;   // dBµV
 };
@@ -55,5 +56,22 @@ struct SignalHistory {
 
 // Event kinds shown as markers.
 bool isMarkedEvent(LogMsg::TYPE type);
+
+// What a line `columns` pixels wide over [from, to] can show of `points` (in time order): in each
+// pixel column its lowest and its highest value, in the order they came, and beyond each end the
+// nearest point, so the line runs on to the edge. x is the time in ms, y MER (mer) or level.
+QList<QPointF> columnExtremes(const QList<SignalPoint>& points, bool mer, qint64 from, qint64 to, int columns);
+
+// Labels of a time axis over [from, to] with room for at most `maxLabels`: at whole hours (1, 2,
+// 3, 6 or 12) or whole days (1, 2, 7, 14), e.g. "6 May 08:00" or "6 May"; with the year
+// ("31 Dec 2026 18:00") when the range crosses a new year.
+struct TimeTick {
+  qint64 msecs = 0;
+  QString label;
+};
+QList<TimeTick> timeTicks(qint64 from, qint64 to, int maxLabels);
+
+// A time of the log as the unit showed it, e.g. "6 May 10:58" (with the year: "6 May 2026 10:58").
+QString signalTimeText(qint64 msecs, bool withYear = false);
 
 }  // namespace vestrano

@@ -1,24 +1,30 @@
 #include "SignalHistoryView.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
+#include <QLegend>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cerrno>
+#include <cmath>
 
 #include "SignalChartView.h"
+#include "SignalLegend.h"
+#include "SignalStyle.h"
 #include "unitlink/codecs/AtomicFile.h"
 
 using vestrano::LogMsg;
@@ -35,15 +41,22 @@ struct MarkerGroup {
   QScatterSeries::MarkerShape shape;
 };
 const MarkerGroup kMarkerGroups[] = {
-    {"Power-up", LogMsg::RESET, LogMsg::RESET, QColor(0x55, 0x55, 0x55),
-     QScatterSeries::MarkerShapeRectangle},
+    {"Power-up", LogMsg::RESET, LogMsg::RESET, QColor(0x90, 0x90, 0x90), QScatterSeries::MarkerShapeRectangle},
     {"Signal lost / back", LogMsg::SIGNAL_LOSS, LogMsg::SIGNAL_BACK, QColor(0xC6, 0x28, 0x28),
      QScatterSeries::MarkerShapeTriangle},
     {"Transponder failure / recovery", LogMsg::TP_PROBLEM, LogMsg::TP_RECOVER, QColor(0xEF, 0x6C, 0x00),
      QScatterSeries::MarkerShapeStar},
-    {"SMS command", LogMsg::SMS_PROC, LogMsg::SMS_PROC, QColor(0x15, 0x65, 0xC0),
-     QScatterSeries::MarkerShapeCircle},
+    {"SMS command", LogMsg::SMS_PROC, LogMsg::SMS_PROC, QColor(0x15, 0x65, 0xC0), QScatterSeries::MarkerShapeCircle},
 };
+
+// Room per time label: its text and a gap.
+constexpr int kLabelGap = 24;
+// The widest the note grows before it wraps.
+constexpr int kNoteWidth = 560;
+// Pixel columns per bucket of a line: its lowest and highest point are drawn.
+constexpr int kBucketPixels = 2;
+// A line with at least one point per this many pixel columns is drawn one pixel wide.
+constexpr int kDenseColumnsPerPoint = 4;
 
 bool save(const QString& path, const QByteArray& content, QString* error) {
   const std::string target = QFile::encodeName(path).toStdString();
@@ -54,8 +67,9 @@ bool save(const QString& path, const QByteArray& content, QString* error) {
   return false;
 }
 
-QString timeText(qint64 msecs) {
-  return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("dd.MM HH:mm"));
+QCategoryAxis* timeAxisOf(QChart* chart) {
+  const auto axes = chart->axes(Qt::Horizontal);
+  return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
 }
 
 }  // namespace
@@ -63,18 +77,28 @@ QString timeText(qint64 msecs) {
 SignalHistoryView::SignalHistoryView(QWidget* parent) : QWidget(parent) {
   auto* merChart = new QChart;
   auto* levelChart = new QChart;
-  for (QChart* c : {merChart, levelChart}) c->setMargins(QMargins(4, 4, 4, 4));
-  // One legend above both charts keeps their time axes the same width; it toggles both.
-  merChart->legend()->setAlignment(Qt::AlignTop);
-  levelChart->legend()->hide();
+  for (QChart* c : {merChart, levelChart}) {
+    c->setMargins(QMargins(4, 4, 4, 4));
+    c->legend()->hide();  // the legend above both charts keeps their time axes the same width
+  }
   merChart->setTitle(QStringLiteral("MER (dB)"));
   levelChart->setTitle(QStringLiteral("Level (dBµV)"));
   m_merView = new SignalChartView(merChart, this);
   m_levelView = new SignalChartView(levelChart, this);
   m_merView->linkTo(m_levelView);
+  for (SignalChartView* view : {m_merView, m_levelView}) {
+    connect(view, &SignalChartView::timeRangeChanged, this, [this, view] { refresh(view); });
+    connect(view->chart(), &QChart::plotAreaChanged, this, [this, view] { refresh(view); });
+  }
+
+  m_legend = new SignalLegend(this);
+  connect(m_legend, &SignalLegend::entryToggled, this, [this](int entry, bool shown) {
+    for (QAbstractSeries* series : m_entrySeries.value(entry)) series->setVisible(shown);
+  });
 
   m_note = new QLabel(this);
   m_note->setWordWrap(true);
+  m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_saveImage = new QPushButton(QStringLiteral("Save image…"), this);
   m_exportCsv = new QPushButton(QStringLiteral("Export CSV…"), this);
   connect(m_saveImage, &QPushButton::clicked, this, [this] {
@@ -86,42 +110,63 @@ SignalHistoryView::SignalHistoryView(QWidget* parent) : QWidget(parent) {
            QStringLiteral("CSV file (*.csv)"), &SignalHistoryView::exportCsv);
   });
 
+  // The note with its buttons right after it, at the top; the charts below take the height.
   auto* bar = new QHBoxLayout;
-  bar->addWidget(m_note, 1);
+  bar->setContentsMargins(6, 6, 6, 0);
+  bar->addWidget(m_note, 0);
+  bar->addSpacing(12);
   bar->addWidget(m_saveImage);
   bar->addWidget(m_exportCsv);
+  bar->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(bar);
+  layout->addWidget(m_legend);
   layout->addWidget(m_merView, 1);
   layout->addWidget(m_levelView, 1);
+  layout->addStretch(0);  // takes the height while the charts are hidden
+  applyPalette();
   setHistory({});
 }
 
 QChart* SignalHistoryView::merChart() const { return m_merView->chart(); }
 QChart* SignalHistoryView::levelChart() const { return m_levelView->chart(); }
 
+QLineSeries* SignalHistoryView::line(int seriesPosition, bool mer) const {
+  for (const Line& l : m_lines)
+    if (l.position == seriesPosition && l.mer == mer) return l.series;
+  return nullptr;
+}
+
 void SignalHistoryView::setHistory(SignalHistory history) {
   m_history = std::move(history);
+  m_lines.clear();
   fillChart(merChart(), true);
   fillChart(levelChart(), false);
+  fillLegend();
   const qint64 from = m_history.firstMsecs(), to = m_history.lastMsecs();
-  m_merView->setFullRange(from, to);
-  m_levelView->setFullRange(from, to);
   QString note;
-  if (m_history.empty())
+  if (m_history.empty()) {
     note = QStringLiteral("Read the log to see the signal history.");
-  else
+  } else {
+    const bool years = QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).date().year() !=
+                       QDateTime::fromMSecsSinceEpoch(to, Qt::UTC).date().year();
     note = QStringLiteral("%1 transponders, %2 to %3. Wheel: zoom, drag: pan, right click: all.")
                .arg(m_history.series.size())
-               .arg(timeText(from), timeText(to));
+               .arg(vestrano::signalTimeText(from, years), vestrano::signalTimeText(to, years));
+  }
   if (m_history.undated > 0) note += QStringLiteral(" %1 undated records left out.").arg(m_history.undated);
   m_note->setText(note);
+  // On one line while it fits beside the buttons; wrapped only in a narrow window.
+  m_note->setMinimumWidth(std::min(m_note->fontMetrics().horizontalAdvance(note) + 8, kNoteWidth));
   // Empty charts would only show axes around the epoch.
   m_merView->setVisible(!m_history.empty());
   m_levelView->setVisible(!m_history.empty());
+  m_legend->setVisible(!m_history.empty());
   m_saveImage->setEnabled(!m_history.empty());
   m_exportCsv->setEnabled(!m_history.series.isEmpty());
+  m_merView->setFullRange(from, to);
+  m_levelView->setFullRange(from, to);
 }
 
 void SignalHistoryView::fillChart(QChart* chart, bool mer) {
@@ -130,9 +175,8 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
     chart->removeAxis(axis);
     delete axis;
   }
-  auto* timeAxis = new QDateTimeAxis;
-  timeAxis->setFormat(QStringLiteral("dd.MM HH:mm"));
-  timeAxis->setTickCount(8);
+  auto* timeAxis = new QCategoryAxis;
+  timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   auto* valueAxis = new QValueAxis;
   valueAxis->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(timeAxis, Qt::AlignBottom);
@@ -150,21 +194,16 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
     const vestrano::SignalSeries& s = m_history.series[i];
     auto* line = new QLineSeries;
     line->setName(s.name);
-    QList<QPointF> points;
-    points.reserve(s.points.size());
-    for (const vestrano::SignalPoint& p : s.points) {
-      const double v = mer ? p.mer : p.level;
-      points.append(QPointF(double(p.msecs), v));
-      widen(v);
-    }
-    line->replace(points);
+    for (const vestrano::SignalPoint& p : s.points) widen(mer ? p.mer : p.level);
     chart->addSeries(line);
     line->attachAxis(timeAxis);
     line->attachAxis(valueAxis);
+    line->setPen(vestrano::seriesPen(i, false));
+    m_lines.append({line, i, mer});
     connect(line, &QLineSeries::hovered, this, [name = s.name, mer](const QPointF& point, bool state) {
       if (!state) return;
       QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2\n%3 %4")
-                                             .arg(name, timeText(qint64(point.x())))
+                                             .arg(name, vestrano::signalTimeText(qint64(point.x())))
                                              .arg(point.y(), 0, 'f', 1)
                                              .arg(mer ? QStringLiteral("dB") : QStringLiteral("dBµV")));
     });
@@ -174,15 +213,11 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
       threshold->setName(s.name + QStringLiteral(" minimum"));
       threshold->append(double(from), double(*minimum));
       threshold->append(double(to), double(*minimum));
-      QPen pen(line->color());
-      pen.setStyle(Qt::DashLine);
-      pen.setWidthF(1.0);
       chart->addSeries(threshold);
-      threshold->setPen(pen);
+      threshold->setPen(vestrano::minimumPen(i));
       threshold->attachAxis(timeAxis);
       threshold->attachAxis(valueAxis);
       widen(*minimum);
-      for (QLegendMarker* m : chart->legend()->markers(threshold)) m->setVisible(false);
     }
   }
   const double margin = std::max((high - low) * 0.08, 1.0);
@@ -201,7 +236,7 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
       for (const vestrano::SignalMarker& m : m_history.markers)
         if (m.type == group.first || m.type == group.second) {
           scatter->append(double(m.msecs), valueAxis->min() + margin);
-          labels << timeText(m.msecs) + QStringLiteral("  ") + m.label;
+          labels << vestrano::signalTimeText(m.msecs) + QStringLiteral("  ") + m.label;
         }
       if (scatter->count() == 0) {
         delete scatter;
@@ -217,33 +252,106 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
       });
     }
   }
+  applyPalette();
+}
 
-  // A click on a transponder in the legend hides or shows it in both charts.
+// One entry per transponder (its line and minimum in both charts), then one per kind of event.
+void SignalHistoryView::fillLegend() {
+  m_legend->clear();
+  m_entrySeries.clear();
+  const QColor background = palette().color(QPalette::Window);
   for (int i = 0; i < m_history.series.size(); ++i) {
-    const auto markers = chart->legend()->markers();
-    for (QLegendMarker* marker : markers)
-      if (marker->label() == m_history.series[i].name)
-        connect(marker, &QLegendMarker::clicked, this, [this, i] { toggleSeries(i); });
+    const QString& name = m_history.series[i].name;
+    QList<QAbstractSeries*> shown;
+    for (QChart* chart : {merChart(), levelChart()})
+      for (QAbstractSeries* series : chart->series())
+        if (series->name() == name || series->name() == name + QStringLiteral(" minimum")) shown << series;
+    m_legend->addEntry(name, vestrano::lineSwatch(vestrano::seriesPen(i, false), background));
+    m_entrySeries.append(shown);
+  }
+  for (QAbstractSeries* series : merChart()->series()) {
+    if (series->type() != QAbstractSeries::SeriesTypeScatter) continue;
+    auto* scatter = static_cast<QScatterSeries*>(series);
+    m_legend->addEntry(scatter->name(),
+                       vestrano::markerSwatch(scatter->color(), scatter->markerShape(), background));
+    m_entrySeries.append({scatter});
   }
 }
 
-void SignalHistoryView::toggleSeries(int seriesIndex) {
-  const QString name = m_history.series.value(seriesIndex).name;
-  for (QChart* chart : {merChart(), levelChart()})
-    for (QAbstractSeries* series : chart->series())
-      if (series->name() == name || series->name() == name + QStringLiteral(" minimum")) {
-        series->setVisible(!series->isVisible());
-        for (QLegendMarker* m : chart->legend()->markers(series)) {
-          if (series->name() != name) {
-            m->setVisible(false);
-            continue;
-          }
-          m->setVisible(true);
-          QFont font = m->font();
-          font.setStrikeOut(!series->isVisible());
-          m->setFont(font);
-        }
+void SignalHistoryView::refresh(SignalChartView* view) {
+  if (m_refreshing) return;
+  m_refreshing = true;
+  QChart* chart = view->chart();
+  QCategoryAxis* axis = timeAxisOf(chart);
+  const int columns = int(std::lround(chart->plotArea().width()));
+  if (axis && columns > 0) {
+    const auto from = qint64(axis->min()), to = qint64(axis->max());
+    const bool years = QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).date().year() !=
+                       QDateTime::fromMSecsSinceEpoch(to, Qt::UTC).date().year();
+    const int labelWidth =
+        QFontMetrics(axis->labelsFont()).horizontalAdvance(vestrano::signalTimeText(from, years)) + kLabelGap;
+    const QList<vestrano::TimeTick> ticks = vestrano::timeTicks(from, to, std::max(1, columns / labelWidth));
+    QStringList labels;
+    for (const vestrano::TimeTick& tick : ticks) labels << tick.label;
+    if (labels != axis->categoriesLabels()) {
+      for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+      axis->setStartValue(axis->min());
+      for (const vestrano::TimeTick& tick : ticks) axis->append(tick.label, double(tick.msecs));
+    }
+    const int buckets = std::max(1, columns / kBucketPixels);
+    bool anyDense = false;
+    for (Line& line : m_lines) {
+      if ((line.mer ? merChart() : levelChart()) != chart) continue;
+      if (line.from == from && line.to == to && line.columns == columns) {
+        anyDense = anyDense || line.series->pen().widthF() < 1.5;
+        continue;
       }
+      line.from = from;
+      line.to = to;
+      line.columns = columns;
+      const QList<QPointF> points =
+          vestrano::columnExtremes(m_history.series[line.position].points, line.mer, from, to, buckets);
+      const bool dense = qsizetype(columns) < points.size() * kDenseColumnsPerPoint;
+      anyDense = anyDense || dense;
+      QPen pen = vestrano::seriesPen(line.position, dense);
+      if (line.series->pen() != pen) line.series->setPen(pen);
+      line.series->replace(points);
+    }
+    // Lines as dense as the pixels gain nothing from smoothing, and cost a frame with it.
+    view->setRenderHint(QPainter::Antialiasing, !anyDense);
+  }
+  m_refreshing = false;
+}
+
+void SignalHistoryView::applyPalette() {
+  const QPalette p = palette();
+  const QColor text = p.color(QPalette::WindowText);
+  const QColor base = p.color(QPalette::Base);
+  QColor grid = p.color(QPalette::Mid);
+  grid.setAlpha(110);
+  for (QChart* chart : {merChart(), levelChart()}) {
+    chart->setBackgroundBrush(base);
+    chart->setBackgroundPen(QPen(p.color(QPalette::Mid)));
+    chart->setTitleBrush(text);
+    for (QAbstractAxis* axis : chart->axes()) {
+      axis->setLabelsColor(text);
+      axis->setTitleBrush(text);
+      axis->setLinePenColor(p.color(QPalette::Mid));
+      axis->setGridLineColor(grid);
+      axis->setShadesVisible(false);
+    }
+  }
+}
+
+void SignalHistoryView::changeEvent(QEvent* event) {
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && m_legend) {
+    applyPalette();
+    fillLegend();  // swatches are drawn on the window colour
+    for (int entry = 0; entry < m_entrySeries.size(); ++entry)
+      if (!m_entrySeries[entry].isEmpty() && !m_entrySeries[entry].front()->isVisible())
+        m_legend->entries()[entry]->setChecked(false);
+  }
+  QWidget::changeEvent(event);
 }
 
 bool SignalHistoryView::saveImage(const QString& path, QString* error) const {
