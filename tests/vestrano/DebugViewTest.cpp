@@ -174,6 +174,10 @@ class DebugViewTest : public QObject {
     QTest::newRow("a reply split over two polls")
         << true << QStringList{"O", "K\r\n"} << QStringList{"< O", "< K"};
     QTest::newRow("empty chunk: nothing") << true << QStringList{""} << QStringList{};
+    QTest::newRow("framed answer: stamp on the text, no blank line")
+        << true << QStringList{"\r\nOK\r\n"} << QStringList{"< OK"};
+    QTest::newRow("answer of two lines")
+        << true << QStringList{"\r\n+CSQ: 20,0\r\n\r\nOK\r\n"} << QStringList{"< +CSQ: 20,0", "< OK"};
     QTest::newRow("Ctrl-Z shown") << false << QStringList{QStringLiteral("Dish aligned\x1A\r")}
                                   << QStringList{"> Dish aligned<1A>"};
   }
@@ -198,8 +202,11 @@ class DebugViewTest : public QObject {
     QLineEdit* box = console()->commandBox();
     QTest::keyClicks(box, QStringLiteral("ATI"));
     QVERIFY(box->completer()->popup()->isVisible());  // the list suggests
-    QTest::keyClick(box->completer()->popup(), Qt::Key_Escape);
-    QTest::mouseClick(console()->sendButton(), Qt::LeftButton);
+    // The first click on "send" sends, though the open list takes it.
+    QWidget* popup = box->completer()->popup();
+    QPushButton* send = console()->sendButton();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(send->mapToGlobal(send->rect().center())));
+    QVERIFY(!popup->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(indexOf(commands(), "ATI") >= 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(logged(kSentLine, QStringLiteral("ATI")), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(console()->logText().contains(QStringLiteral("Model: SM3G")), 5000);

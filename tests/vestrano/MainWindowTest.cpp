@@ -1,6 +1,7 @@
 // The main window against the simulated unit: connection, reading and writing the configuration,
 // files, the unsaved-changes questions, unplugging, the unknown-key check, the Log tab, and
 // screenshots of every tab.
+#include <QFile>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -14,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <future>
 
 #include "AboutDialog.h"
+#include <QComboBox>
+#include "vestrano/signal/AlignmentMeter.h"
 #include "GuiFixture.h"
 #include "LogPage.h"
 #include "PinDialog.h"
@@ -40,6 +44,38 @@ class MainWindowTest : public QObject {
   void readFromDevice() {
     m_window->readDevButton_Click();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+  }
+  // Holds the worker until the returned gate is opened, so that a job queued now is still
+  // running (or waiting) when the unit goes.
+  std::shared_ptr<std::promise<void>> holdWorker() {
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    m_window->worker()->call<bool>(
+        m_window.get(), [opened](vestrano::UnitLink&) { opened.wait(); return true; }, [](bool) {});
+    return gate;
+  }
+  // Waits until every request queued so far has run and reported.
+  void drainWorker() {
+    bool drained = false;
+    m_window->worker()->call<bool>(
+        m_window.get(), [](vestrano::UnitLink&) { return true; }, [&drained](bool) { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained, 5000);
+    QCoreApplication::processEvents();
+  }
+  void unplugUnit() {
+    {
+      std::lock_guard lock(m_unit->mutex());
+      m_unit->setPlugged(false);
+    }
+    m_window->onDeviceRemoved();
+  }
+  void plugUnit() {
+    {
+      std::lock_guard lock(m_unit->mutex());
+      m_unit->setPlugged(true);
+    }
+    m_window->onDeviceArrived();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 5000);
   }
   QString questionTexts() const {
     QStringList texts;
@@ -211,6 +247,126 @@ class MainWindowTest : public QObject {
     QVERIFY(m_window->isModified());
   }
 
+  // Every job cut by an unplug ends at once: the bar goes, the controls come back, one box says
+  // what was cut and what the unit may hold, and the job's late result changes nothing.
+  void unplugDuringAJobEndsIt_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("log read") << "Read the log" << "The log was not read; the list shown is unchanged.";
+    QTest::newRow("config read") << "Read from device" << "Nothing on the unit was changed.";
+    QTest::newRow("config write") << "Write to device" << "The unit may now hold part of the new configuration";
+    QTest::newRow("log clear") << "Clear log" << "The log on the unit may be partly erased";
+  }
+  void unplugDuringAJobEndsIt() {
+    QFETCH(QString, job);
+    QFETCH(QString, said);
+    const bool onLogTab = job == QLatin1String("Read the log") || job == QLatin1String("Clear log");
+    connectWindow();
+    readFromDevice();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Nordby")));
+    if (onLogTab) {
+      m_window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
+      m_window->readDevButton_Click();
+      QTRY_VERIFY_WITH_TIMEOUT(!m_window->logMsgList().isEmpty(), 5000);
+    }
+    const qsizetype logRows = m_window->logMsgList().size();
+    const QByteArray flashBefore = flashBytes(*m_unit, 0xE000, 0x10000);
+    m_prompts->shown.clear();
+
+    auto gate = holdWorker();
+    if (job == QLatin1String("Clear log")) m_prompts->answers.enqueue(QMessageBox::Yes);
+    if (job == QLatin1String("Read the log") || job == QLatin1String("Read from device"))
+      m_window->readDevButton_Click();
+    else
+      m_window->writeDevButton_Click();
+    QCOMPARE(m_window->runningDeviceJobs(), QStringList{job});
+    if (job == QLatin1String("Write to device")) QVERIFY(!m_window->devOperPanel()->isEnabled());
+    m_window->OnProgress(450);  // as the transfer reports it
+    QVERIFY(m_window->progressBar()->isVisible());
+    m_prompts->shown.clear();
+
+    unplugUnit();
+    QVERIFY(!m_window->progressBar()->isVisible());
+    QVERIFY(m_window->runningDeviceJobs().isEmpty());
+    QCOMPARE(m_prompts->shown.size(), 1);
+    QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_prompts->shown[0].text.startsWith(QStringLiteral("The unit was unplugged during \"%1\".").arg(job)),
+             qPrintable(m_prompts->shown[0].text));
+    QVERIFY2(m_prompts->shown[0].text.contains(said), qPrintable(m_prompts->shown[0].text));
+
+    // The job ends on the worker against the unplugged unit: nothing more is shown or changed.
+    m_window->OnProgress(460);  // a late report of the cut transfer
+    QVERIFY(!m_window->progressBar()->isVisible());
+    gate->set_value();
+    drainWorker();
+    QCOMPARE(m_prompts->shown.size(), 1);
+    QVERIFY(!m_window->progressBar()->isVisible());
+    QCOMPARE(m_window->logMsgList().size(), logRows);
+    QCOMPARE(m_window->genProperties()->city_name(), QStringLiteral("Nordby"));
+    QVERIFY(m_window->isModified());
+    QCOMPARE(flashBytes(*m_unit, 0xE000, 0x10000), flashBefore);
+
+    // Plugged back in: the controls work again and the bar stays away.
+    plugUnit();
+    QVERIFY(m_window->devOperPanel()->isEnabled());
+    QVERIFY(!m_window->progressBar()->isVisible());
+    if (onLogTab) {
+      m_window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
+      m_window->readDevButton_Click();
+      QTRY_VERIFY_WITH_TIMEOUT(m_window->runningDeviceJobs().isEmpty(), 5000);
+      QCOMPARE(m_window->logMsgList().size(), logRows);
+    }
+    QCOMPARE(m_prompts->shown.size(), 1);
+  }
+
+  // "<source>[*] - <site> - <program>": one modified mark, no part that is not known.
+  void titleNamesSourceSiteAndProgram() {
+    auto title = [this] {
+      QString t = m_window->windowTitle();
+      return t.replace(QStringLiteral("[*]"), m_window->isWindowModified() ? QStringLiteral("*") : QString());
+    };
+    QCOMPARE(title(), QStringLiteral("Vestrano"));
+    // A title given from outside keeps its addition after the program's name.
+    m_window->setWindowTitle(m_window->windowTitle() + QStringLiteral(" (simulated unit)"));
+    QCOMPARE(title(), QStringLiteral("Vestrano (simulated unit)"));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("1234")));
+    QCOMPARE(title(), QStringLiteral("Vestrano (simulated unit)*"));
+
+    connectWindow();
+    readFromDevice();
+    QCOMPARE(title(), QStringLiteral("device - Lindholm - Vestrano (simulated unit)"));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Nordby")));
+    QCOMPARE(title(), QStringLiteral("device* - Nordby - Vestrano (simulated unit)"));
+
+    const QString path = m_dir->filePath(QStringLiteral("site.txt"));
+    m_prompts->saveFiles.enqueue(path);
+    m_window->saveDbFileButton_Click();  // a text file is written behind the device jobs
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("site.txt - Nordby - Vestrano (simulated unit)"), 5000);
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QString()));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("unique_id"), QString()));
+    QCOMPARE(title(), QStringLiteral("site.txt* - Vestrano (simulated unit)"));
+    QCOMPARE(title().count(QLatin1Char('*')), 1);
+    QVERIFY(!title().contains(QStringLiteral("unknown")));
+  }
+
+  // The meter offers the site's first configured transponder, shows the level in both units and
+  // stays a tool window above the main one.
+  void alignmentMeterStartsOnTheSitesTransponder() {
+    AlignmentMeter* meter = m_window->alignmentMeter();
+    QVERIFY(meter->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(meter->transponderBox()->currentText().startsWith(QStringLiteral("Test: ")));  // nothing read yet
+    connectWindow();
+    readFromDevice();
+    QCOMPARE(meter->transponderBox()->currentIndex(), 0);
+    QVERIFY2(meter->transponderBox()->currentText().startsWith(m_window->transponders()[0].NickName()),
+             qPrintable(meter->transponderBox()->currentText()));
+    meter->show();
+    meter->start();
+    QTRY_VERIFY_WITH_TIMEOUT(meter->levelText()->text().contains(QStringLiteral("dBµV")), 5000);
+    QVERIFY(meter->levelText()->text().contains(QStringLiteral(" dBm")));
+    meter->hide();
+  }
+
   void unknownKeyAfterGridEdit() {
     QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("unique_id"), QStringLiteral("id %bogus")));
     QCOMPARE(m_prompts->shown.size(), 1);
@@ -348,9 +504,18 @@ class MainWindowTest : public QObject {
 
   void firmwareButtonWaitsForTheVersionReport() {
     connectWindow();
-    m_prompts->openFiles.enqueue(m_dir->filePath(QStringLiteral("missing.hex")));
+    // One data record in program memory: the plan is shown and accepted.
+    const QString hex = m_dir->filePath(QStringLiteral("unit-2.8.hex"));
+    QFile file(hex);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(":020000040000FA\n:04100000DEADBEEFB4\n:00000001FF\n");
+    file.close();
+    m_prompts->openFiles.enqueue(hex);
+    m_prompts->answers.enqueue(QMessageBox::Yes);
     m_window->updateFirmwareButton_Click();
     QCOMPARE(m_prompts->openFilters.last(), QStringList{"hex files (*.hex)"});
+    QVERIFY(m_prompts->shown.last().text.contains(QStringLiteral("0x01000-0x013FF")));
+    QVERIFY(m_prompts->shown.last().text.contains(QStringLiteral("Firmware version: 2.8 (from the file name)")));
     QVERIFY(!m_window->updateFirmwareButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(m_window->updateFirmwareButton()->isEnabled(), 5000);
     QCOMPARE(m_window->firmwareBox()->text(), QStringLiteral("2.7"));

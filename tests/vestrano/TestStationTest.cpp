@@ -158,8 +158,43 @@ class TestStationTest : public QObject {
                                     "Leds test", "Tune 11953 HORIZONTAL", "Tune 10817 VERTICAL"}));
     QCOMPARE(tuneRow(0)->transponder().Frequency(), 1353);
     QCOMPARE(tuneRow(1)->transponder().Frequency(), 1067);
-    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test started"));
+    // Before a unit is plugged in, the page waits for it rather than claiming a running test.
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Plug in the next unit"));
     QCOMPARE(m_page->statusLabel()->font().pointSizeF(), 20.25);
+  }
+
+  // The page says when it waits for a unit, marks the check that runs, and starts over on
+  // "Restart".
+  void waitingRunningMarkAndRestart() {
+    QVERIFY(m_page->isWaiting());
+    plugIn();
+    QVERIFY(!m_page->isWaiting());
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test started"));
+    m_page->OnTimerTick();  // the firmware check is on its way
+    QVERIFY(m_page->tests()[1]->isRunning());
+    QVERIFY(m_page->tests()[1]->findChild<QLabel*>(QStringLiteral("nameLabel"))->font().bold());
+    QVERIFY(!m_page->tests()[0]->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kTimeoutMs);
+    QVERIFY(!m_page->tests()[1]->isRunning());
+    tickUntilIndex(3);
+    QCOMPARE(statuses(*m_page), QStringLiteral("1110000000"));
+
+    QTest::mouseClick(m_page->restartButton(), Qt::LeftButton);
+    QCOMPARE(statuses(*m_page), QStringLiteral("0000000000"));
+    QVERIFY(m_page->armed());
+    drainWorker();
+    tick();  // the USB check again, then the rest in order
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test started"));
+    QCOMPARE(statuses(*m_page), QStringLiteral("1000000000"));
+    runToEnd();
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test succeded"));
+
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      m_sim.unit->setPlugged(false);
+    }
+    m_window->onDeviceRemoved();
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Plug in the next unit"));
   }
 
   void aHealthyUnitPassesEveryCheck() {
@@ -389,7 +424,9 @@ class TestStationTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), kTimeoutMs);
     QCOMPARE(m_prompts->shown.size(), 1);
     QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Vestrano"));
-    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("Serial Number write failed !"));
+    QCOMPARE(m_prompts->shown[0].text,
+             QStringLiteral("Serial Number write failed !\n"
+                            "The serial number has exactly 16 characters; 15 were typed."));
 
     page->serialNumberBox()->setText(QStringLiteral("VST2607TEST00012"));
     QTest::mouseClick(page->writeButton(), Qt::LeftButton);
@@ -404,6 +441,10 @@ class TestStationTest : public QObject {
     QTest::mouseClick(page->writeButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), kTimeoutMs);
     QCOMPARE(m_prompts->shown.size(), 2);
+    QCOMPARE(m_prompts->shown[1].text,
+             QStringLiteral("Serial Number write failed !\n"
+                            "The unit already has the serial number VST2607TEST00012; it cannot be overwritten."));
+    QCOMPARE(page->readSerialNumberBox()->text(), QStringLiteral("VST2607TEST00012"));
     screenshot("serial-number-page.png");
   }
 };

@@ -3,8 +3,17 @@
 // device is busy (file work, About box, closing), result messages, the title and recent files,
 // geometry that fits the screen, the masked PIN, readable selections, and the transponder grid's
 // width and refused cells.
+#include <QFile>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -379,17 +388,55 @@ class WorkflowTest : public QObject {
 
   void firmwareAndDatabaseUpdatesEndWithAResult() {
     connectWindow();
+    // A file's fault is said as the file's, with its line, and nothing is sent.
     m_prompts->openFiles.enqueue(m_dir->filePath(QStringLiteral("missing.hex")));
     m_window->updateFirmwareButton_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 1, 5000);
+    QCOMPARE(m_prompts->shown.size(), 1);
     QCOMPARE(lastMessage().title, QStringLiteral("Error"));
-    QVERIFY(lastMessage().text.startsWith(QStringLiteral("The firmware update from")));
+    QVERIFY(lastMessage().text.endsWith(QStringLiteral("missing.hex:\ncannot open the file.\nNothing was written to the device.")));
+    QVERIFY(m_window->updateFirmwareButton()->isEnabled());
+    const QString bad = m_dir->filePath(QStringLiteral("bad.hex"));
+    QFile badFile(bad);
+    QVERIFY(badFile.open(QIODevice::WriteOnly));
+    badFile.write(":020000040000FA\n:04100000DEADBEEFB5\n:00000001FF\n");
+    badFile.close();
+    m_prompts->openFiles.enqueue(bad);
+    m_window->updateFirmwareButton_Click();
+    QCOMPARE(m_prompts->shown.size(), 2);
+    QVERIFY(lastMessage().text.contains(QStringLiteral("line 2: bad checksum")));
+
+    // A plan that overwrites the configuration asks again, naming it; No sends nothing.
+    const QString config = m_dir->filePath(QStringLiteral("config.hex"));
+    QFile configFile(config);
+    QVERIFY(configFile.open(QIODevice::WriteOnly));
+    configFile.write(":020000040000FA\n:04E00000DEADBEEFE4\n:00000001FF\n");
+    configFile.close();
+    m_prompts->openFiles.enqueue(config);
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    m_prompts->answers.enqueue(QMessageBox::No);
+    m_window->updateFirmwareButton_Click();
+    QCOMPARE(m_prompts->shown.size(), 4);
+    QVERIFY(m_prompts->shown[2].text.contains(QStringLiteral("Warning: it overwrites the unit's configuration")));
+    QVERIFY(lastMessage().text.startsWith(QStringLiteral("This firmware file overwrites the unit's configuration")));
+    QVERIFY(m_window->updateFirmwareButton()->isEnabled());
+
+    // A database image of the wrong size is the file's fault.
+    const QString small = m_dir->filePath(QStringLiteral("small.bin"));
+    QFile smallFile(small);
+    QVERIFY(smallFile.open(QIODevice::WriteOnly));
+    smallFile.write(QByteArray(1536, char(0xFF)));
+    smallFile.close();
+    m_prompts->openFiles.enqueue(small);
+    m_window->uploadDbButton_Click();
+    QCOMPARE(m_prompts->shown.size(), 5);
+    QVERIFY(lastMessage().text.contains(QStringLiteral("has 2048 or 1024 bytes, this file has 1536")));
+    m_prompts->shown.clear();
 
     const QString image = m_dir->filePath(QStringLiteral("image.bin"));
     save(image);
     m_prompts->openFiles.enqueue(image);
     m_window->uploadDbButton_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->shown.size(), 1, 5000);
     QCOMPARE(lastMessage().title, QStringLiteral("Vestrano"));
     QCOMPARE(lastMessage().text, QStringLiteral("The database image image.bin was written into the device."));
     QVERIFY(m_window->uploadDbButton()->isEnabled());
@@ -433,7 +480,7 @@ class WorkflowTest : public QObject {
   }
 
   void titleShowsTheSourceAndRecentFilesAreKept() {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("unknown[*] - Vestrano"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Vestrano[*]"));
     const QString first = m_dir->filePath(QStringLiteral("first.bin"));
     const QString second = m_dir->filePath(QStringLiteral("second.bin"));
     save(first);
@@ -487,6 +534,68 @@ class WorkflowTest : public QObject {
     QVERIFY(area.contains(tall.geometry()));
   }
 
+  // Every page of every view fits the window maximised on the screen (1280x800, also at scale 1.5):
+  // no control is cut off by its parents, and no page needs a scroll bar of its own.
+  void everyPageFitsTheScreen() {
+    m_window->showMaximized();
+    QTRY_VERIFY(m_window->isMaximized());
+    QApplication::processEvents();
+    auto clippedControls = [](QWidget* page) {
+      QStringList clipped;
+      for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != page->window()) continue;
+        // Cells' editors and item views scroll by design.
+        bool inItemView = false;
+        for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+          if (qobject_cast<QAbstractItemView*>(p)) inItemView = true;
+        if (inItemView) continue;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && !qobject_cast<QAbstractItemView*>(w) &&
+                                                                !qobject_cast<QPlainTextEdit*>(w) &&
+                                                                !qobject_cast<QTextEdit*>(w)) {
+          if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+            clipped << QStringLiteral("scroll bars on %1").arg(w->objectName().isEmpty()
+                                                                   ? QString::fromLatin1(w->metaObject()->className())
+                                                                   : w->objectName());
+          continue;
+        }
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->text().isEmpty());
+        if (!control || qobject_cast<QScrollBar*>(w->parentWidget())) continue;
+        if (w->visibleRegion().boundingRect() != w->rect()) {
+          QString name = w->objectName();
+          if (auto* b = qobject_cast<QAbstractButton*>(w); b && name.isEmpty()) name = b->text();
+          if (auto* l = qobject_cast<QLabel*>(w); l && name.isEmpty()) name = l->text().left(30);
+          if (name.isEmpty()) name = QString::fromLatin1(w->metaObject()->className());
+          clipped << name;
+        }
+      }
+      return clipped;
+    };
+    const QString suffix = qEnvironmentVariable("VESTRANO_SCREENSHOT_SUFFIX");
+    QStringList failures;
+    auto check = [&](const QString& pageName) {
+      QApplication::processEvents();
+      QWidget* page = m_window->centralWidget();
+      const QStringList clipped = clippedControls(page);
+      if (!clipped.isEmpty()) failures << pageName + QStringLiteral(": ") + clipped.join(QStringLiteral(", "));
+      m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/fit-%1%2.png").arg(pageName, suffix));
+    };
+    for (int i = 0; i < m_window->dbTabControl()->count(); ++i) {
+      m_window->dbTabControl()->setCurrentIndex(i);
+      check(QStringLiteral("normal-%1").arg(i));
+    }
+    m_window->ViewTestMenuItem_Click();
+    for (int i = 0; i < m_window->testTabs()->count(); ++i) {
+      m_window->testTabs()->setCurrentIndex(i);
+      check(QStringLiteral("test-%1").arg(i));
+    }
+    m_window->ViewDebugMenuItem_Click();
+    check(QStringLiteral("debug"));
+    m_window->ViewNormalMenuItem_Click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
+  }
+
   void thePinIsMaskedAndRevealedOnRequest() {
     m_window->genProperties()->set_PIN(QStringLiteral("4321"));
     m_window->propertyGrid()->refresh();
@@ -512,6 +621,30 @@ class WorkflowTest : public QObject {
       if (!grid->isColumnHidden(c)) used += grid->columnWidth(c);
     QVERIFY2(used >= grid->viewport()->width() - 2 && used <= grid->viewport()->width(),
              qPrintable(QStringLiteral("%1 of %2").arg(used).arg(grid->viewport()->width())));
+    // Every caption has its room (min Level, the last one, included).
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (!grid->isColumnHidden(c))
+        QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+  }
+
+  // Unused rows are drawn empty: no "0 / VERTICAL / DVB_S1" in the slots nobody filled in.
+  void unusedTransponderRowsAreEmpty() {
+    m_window->resize(1280, 760);
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kTranspondersTabIndex);
+    m_window->transponders()[0].setNickName(QStringLiteral("ARD"));
+    m_window->transponders()[0].setFrequency(1353);
+    m_window->transpondersGrid()->setDataSource(&m_window->transponders(), m_window->genProperties());
+    QApplication::processEvents();
+    QTableView* grid = m_window->transpondersGrid()->grid();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QColor base = grid->palette().color(QPalette::Base);
+    const QColor alternate = grid->palette().color(QPalette::AlternateBase);
+    auto blank = [&](int row) {
+      QRect r = grid->visualRect(grid->model()->index(row, 3)).adjusted(2, 2, -2, -2);
+      return std::max(shareOf(image, r, base), shareOf(image, r, alternate));
+    };
+    QVERIFY2(blank(0) < 0.9, "a used row shows its values");
+    QVERIFY2(blank(5) > 0.97, qPrintable(QString::number(blank(5))));
   }
 
   // A selected grid row must be readable: highlighted in light and dark palettes.

@@ -21,6 +21,7 @@
 #include "keywords/KeywordsForm.h"
 #include "LogPage.h"
 #include "vestrano/signal/SignalHistoryView.h"
+#include "vestrano/signal/AlignmentMeter.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
 #include "reports/MonitoringView.h"
@@ -253,6 +254,7 @@ void MainForm::buildStatusBar() {
 }
 
 void MainForm::OnProgress(int value) {
+  if (m_progressMuted && value >= 0 && value <= 999) return;
   if (value >= 0 && value <= 999) {
     m_progressBar->setValue(value);
     m_progressBar->setVisible(true);
@@ -323,23 +325,40 @@ void MainForm::SetModifiedConfig() {
   updateWindowTitle();
 }
 
+QString MainForm::siteName() const {
+  if (!m_genProperties) return QString();
+  const QString city = m_genProperties->city_name().trimmed();
+  return city.isEmpty() ? m_genProperties->unique_id().trimmed() : city;
+}
+
 void MainForm::updateWindowTitle() {
-  QString source;
+  // "<source>[*] - <site> - <program>": parts that are not known are left out, and the one
+  // modified mark goes on the first part shown.
+  QStringList parts;
   if (m_cfgSrc == CFG_FILE && !m_configFile.isEmpty())
-    source = QFileInfo(m_configFile).fileName();
-  else
-    source = m_sourceBox->text().remove(QLatin1Char('*'));
+    parts << QFileInfo(m_configFile).fileName();
+  else if (m_cfgSrc == CFG_DEVICE && m_sourceBox->text().remove(QLatin1Char('*')) == QLatin1String("device"))
+    parts << (m_unitSerial.isEmpty() ? QStringLiteral("device") : QStringLiteral("device %1").arg(m_unitSerial));
+  if (const QString site = siteName(); !site.isEmpty()) parts << site;
+  parts << m_programTitle;
+  parts.first() += QStringLiteral("[*]");
   m_settingTitle = true;
-  setWindowTitle(QStringLiteral("%1[*] - %2").arg(source, m_programTitle));
+  m_composedTitle = parts.join(QStringLiteral(" - "));
+  setWindowTitle(m_composedTitle);
   setWindowModified(m_modifiedConfig);
   m_settingTitle = false;
 }
 
 void MainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  // A title set from outside (e.g. "Vestrano (simulated unit)") becomes the program's part.
+  // A title set from outside (e.g. the composed one plus " (simulated unit)") gives the program's
+  // part: what was added to the composed title goes after the program's name.
   if (event->type() == QEvent::WindowTitleChange && !m_settingTitle) {
-    m_programTitle = windowTitle();
+    const QString title = windowTitle();
+    if (!m_composedTitle.isEmpty() && title.startsWith(m_composedTitle))
+      m_programTitle += title.mid(m_composedTitle.size());
+    else if (title != m_composedTitle)
+      m_programTitle = title;
     updateWindowTitle();
   }
 }
@@ -355,6 +374,7 @@ void MainForm::showEditedConfig() {
   m_gridSource->setModel(m_genProperties.get());
   m_propertyGrid->setSource(m_gridSource.get());
   m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
+  if (m_alignmentMeter) m_alignmentMeter->setTransponders(m_transpondersList);
 }
 
 void MainForm::propertyGrid_PropertyValueChanged(const QString& name) {

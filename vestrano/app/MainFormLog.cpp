@@ -7,6 +7,8 @@
 using vestrano::Transponder;
 
 void MainForm::OnLog(const QList<vestrano::LogMsg>& list) {
+  // The list of a read cut by a removal is dropped: the one shown stays.
+  if (!m_logJobs.isEmpty() && !endDeviceJob(m_logJobs.takeFirst())) return;
   m_logMsgList = list;
   m_logPage->setList(list);
   m_signalHistory->setHistory(vestrano::SignalHistory::build(
@@ -27,6 +29,18 @@ void MainFormImpl::clearLog() {
   if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
           QStringLiteral(
               "Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-    m_worker->clearLog();
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  const int job = beginDeviceJob(QStringLiteral("Clear log"),
+                                 QStringLiteral("The log on the unit may be partly erased: read it to see what "
+                                                "is left."));
+  vestrano::Worker::CallOptions options;
+  options.label = QStringLiteral("Clear log");
+  m_worker->call<bool>(
+      this, [](vestrano::UnitLink& link) { return link.clearLog(); },
+      [this, job](bool cleared) {
+        // A failed erase changes nothing and shows nothing.
+        if (endDeviceJob(job) && cleared) OnLog({});
+      },
+      options);
 }

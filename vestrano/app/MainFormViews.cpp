@@ -2,6 +2,8 @@
 #include "MainFormImpl.h"
 
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -23,6 +25,7 @@ void MainFormImpl::buildViews() {
   m_viewMenu->addSeparator();
   m_viewMenu->addAction(QStringLiteral("Alignment meter"), this, [this] {
     AlignmentMeter* meter = alignmentMeter();
+    if (!meter->isVisible()) placeBesideWindow(meter);
     meter->show();
     meter->raise();
     meter->activateWindow();
@@ -81,10 +84,26 @@ void MainFormImpl::onTimerTick() {
     debugView->OnTimerTick();
 }
 
+void MainForm::placeBesideWindow(QWidget* tool) {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect main = frameGeometry();
+  const QSize size = tool->frameGeometry().size().boundedTo(area.size());
+  // Right of the window when there is room, else left of it, else over its right edge.
+  int x = main.right() + 1;
+  if (x + size.width() > area.right() + 1) x = main.left() - size.width();
+  if (x < area.left()) x = area.right() + 1 - size.width();
+  const int y = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+  tool->move(x, y);
+}
+
 AlignmentMeter* MainForm::alignmentMeter() {
   if (!m_alignmentMeter) {
     m_alignmentMeter = new AlignmentMeter(*m_worker, this);
-    m_alignmentMeter->setWindowFlag(Qt::Window);
+    // A tool window stays above the main window while that one is used (the dish is turned with
+    // the meter in view), and has no task-bar entry of its own.
+    m_alignmentMeter->setWindowFlags(Qt::Tool);
     m_alignmentMeter->setWindowTitle(QStringLiteral("Alignment meter"));
     m_alignmentMeter->resize(560, 460);
     vestrano::keepOnScreen(m_alignmentMeter);

@@ -92,6 +92,7 @@ class DebugView : public QWidget {
   void OnModemAnswer(const QString& text) { logTraffic(true, text); }
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   QWidget* buildModemTab();
   QWidget* buildSmsTab();
   QWidget* buildSslTab();

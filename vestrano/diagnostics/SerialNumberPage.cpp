@@ -9,6 +9,18 @@ namespace {
 
 constexpr int kSerialNumberLength = 16;
 
+// Why the typed number cannot be written, before the unit is asked; empty when it can.
+QString formRefusal(const QString& sn) {
+  for (const QChar c : sn)
+    if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+      return QStringLiteral("The serial number may hold letters, digits and signs only (no spaces, no accents).");
+  if (sn.size() != kSerialNumberLength)
+    return QStringLiteral("The serial number has exactly %1 characters; %2 were typed.")
+        .arg(kSerialNumberLength)
+        .arg(sn.size());
+  return {};
+}
+
 }  // namespace
 
 SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMessage, QWidget* parent)
@@ -17,6 +29,7 @@ SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMes
   m_serialNumberBox = new QLineEdit(this);
   m_serialNumberBox->setObjectName(QStringLiteral("serialNumberBox"));
   m_serialNumberBox->setMaxLength(kSerialNumberLength);
+  m_serialNumberBox->setPlaceholderText(QStringLiteral("16 characters, e.g. VS26050000001234"));
   enterLabel->setBuddy(m_serialNumberBox);
   m_writeButton = new QPushButton(QStringLiteral("Write"), this);
 
@@ -44,8 +57,15 @@ SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMes
   grid->addWidget(readLabel, 1, 0);
   grid->addWidget(m_readSerialNumberBox, 1, 1);
   grid->addWidget(m_readButton, 1, 2);
+  auto* formNote = new QLabel(
+      QStringLiteral("A serial number has exactly 16 letters, digits or signs. It is written once: a unit "
+                     "that has one keeps it."),
+      this);
+  formNote->setObjectName(QStringLiteral("formNote"));
+  formNote->setWordWrap(true);
+  grid->addWidget(formNote, 2, 0, 1, 3);
   grid->setColumnStretch(3, 1);
-  grid->setRowStretch(2, 1);
+  grid->setRowStretch(3, 1);
 
   connect(m_writeButton, &QPushButton::clicked, this, &SerialNumberPage::writeButton_Click);
   connect(m_serialNumberBox, &QLineEdit::returnPressed, this, &SerialNumberPage::writeButton_Click);
@@ -60,14 +80,30 @@ void SerialNumberPage::setBusy(bool busy) {
 
 void SerialNumberPage::writeButton_Click() {
   if (m_busy || !m_worker) return;
-  setBusy(true);
   const QString sn = m_serialNumberBox->text();
-  m_worker->call<bool>(
-      this, [sn](vestrano::UnitLink& link) { return link.writeSerialNumber(sn); },
-      [this](bool written) {
+  const auto failed = [this](const QString& reason) {
+    if (m_showMessage)
+      m_showMessage(QStringLiteral("Vestrano"), QStringLiteral("Serial Number write failed !\n") + reason);
+  };
+  if (const QString refusal = formRefusal(sn); !refusal.isEmpty()) {
+    failed(refusal);
+    return;
+  }
+  setBusy(true);
+  // The reason comes back with the result: empty when the number was written.
+  m_worker->call<QString>(
+      this,
+      [sn](vestrano::UnitLink& link) {
+        if (!link.isConnected()) return QStringLiteral("No unit is connected.");
+        if (link.writeSerialNumber(sn)) return QString();
+        const QString stored = link.readSerialNumber();
+        if (!stored.isEmpty())
+          return QStringLiteral("The unit already has the serial number %1; it cannot be overwritten.").arg(stored);
+        return QStringLiteral("The unit did not take it (USB transfer or flash programming failed).");
+      },
+      [this, failed](QString reason) {
         setBusy(false);
-        if (!written && m_showMessage)
-          m_showMessage(QStringLiteral("Vestrano"), QStringLiteral("Serial Number write failed !"));
+        if (!reason.isEmpty()) failed(reason);
       });
 }
 

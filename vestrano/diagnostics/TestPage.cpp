@@ -1,6 +1,11 @@
 #include "TestPage.h"
 
 #include <QGridLayout>
+#include <QImage>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -15,8 +20,22 @@ namespace {
 // A picture scaled to the space it has, keeping its proportions, centred.
 class ZoomedPicture : public QWidget {
  public:
-  ZoomedPicture(QPixmap picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture)) {
+  ZoomedPicture(QPixmap picture, QWidget* parent) : QWidget(parent), m_picture(withoutBackground(picture)) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  }
+
+  // The picture's flat backdrop (its corner colour) made transparent, so that the drawing sits on
+  // the page in a light and in a dark palette alike.
+  static QPixmap withoutBackground(const QPixmap& picture) {
+    if (picture.isNull()) return picture;
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb backdrop = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (line[x] == backdrop) line[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(image);
   }
 
  protected:
@@ -45,6 +64,8 @@ constexpr StatusLook kStatusLooks[] = {
     {"Test failed", "#d32f2f", "#ffffff"},
 };
 
+constexpr StatusLook kWaitingLook = {"Plug in the next unit", "#37474f", "#ffffff"};
+
 constexpr double kStatusPointSize = 20.25;
 
 }  // namespace
@@ -55,11 +76,12 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
 
   auto* testsPanel = new QWidget(this);
   testsPanel->setObjectName(QStringLiteral("testsPanel"));
-  m_testsLayout = new QVBoxLayout(testsPanel);
+  m_testsLayout = new QGridLayout(testsPanel);
   m_testsLayout->setContentsMargins(0, 0, 0, 0);
-  m_testsLayout->setSpacing(2);
-  m_testsLayout->addStretch(1);
+  m_testsLayout->setHorizontalSpacing(12);
+  m_testsLayout->setVerticalSpacing(2);
   auto* scroll = new QScrollArea(this);
+  m_scroll = scroll;
   scroll->setWidget(testsPanel);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -70,6 +92,7 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
   setup.loadFromData(vestrano::AppResManager::getInstance().getPicture(title));
   auto* picture = new ZoomedPicture(setup, this);
   picture->setObjectName(QStringLiteral("setupPicture"));
+  m_picture = picture;
 
   m_statusLabel = new QLabel(this);
   m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -78,6 +101,17 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
   font.setPointSizeF(kStatusPointSize);
   m_statusLabel->setFont(font);
   m_statusLabel->setMinimumHeight(QFontMetrics(font).height() + 16);
+  m_statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+  m_restartButton = new QPushButton(QStringLiteral("Restart"), this);
+  m_restartButton->setObjectName(QStringLiteral("restartButton"));
+  m_restartButton->setToolTip(QStringLiteral("Run every check again from the first one"));
+  m_restartButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  connect(m_restartButton, &QPushButton::clicked, this, &TestPage::restart);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setSpacing(10);
+  statusRow->addWidget(m_statusLabel, 1);
+  statusRow->addWidget(m_restartButton);
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(10, 10, 10, 10);
@@ -85,12 +119,12 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
   grid->setVerticalSpacing(10);
   grid->addWidget(scroll, 0, 0);
   grid->addWidget(picture, 0, 1);
-  grid->addWidget(m_statusLabel, 1, 0, 1, 2);
+  grid->addLayout(statusRow, 1, 0, 1, 2);
   grid->setColumnStretch(0, 50);
   grid->setColumnStretch(1, 50);
   grid->setRowStretch(0, 89);
   grid->setRowStretch(1, 11);
-  SetPageStatus(TS_PENDING);
+  showWaiting();
 }
 
 void TestPage::AddTest(const QString& caption, TestDelegate test) {
@@ -99,12 +133,40 @@ void TestPage::AddTest(const QString& caption, TestDelegate test) {
 
 void TestPage::AddTest(TestStatusCtrl* ctrl) {
   ctrl->setWorker(m_worker);
-  m_testsLayout->insertWidget(m_testsLayout->count() - 1, ctrl);  // above the closing stretch
   m_tests.append(ctrl);
+  arrangeRows();
+}
+
+void TestPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrangeRows();
+}
+
+// One column beside the picture while the rows fit the page's height; else the picture makes
+// room for a second column (a small screen or a large scale).
+void TestPage::arrangeRows() {
+  int needed = 0;
+  for (const TestStatusCtrl* row : m_tests) needed += row->sizeHint().height() + m_testsLayout->verticalSpacing();
+  const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+  const int available = height() - margins.top() - margins.bottom() - m_statusLabel->minimumHeight() - 10;
+  const int columns = needed > available ? 2 : 1;
+  m_picture->setVisible(columns == 1);
+  if (columns == m_columns && m_testsLayout->count() == m_tests.size() + 1) return;
+  m_columns = columns;
+  while (QLayoutItem* item = m_testsLayout->takeAt(0)) delete item;  // the rows stay, parented
+  for (int r = 0; r < m_testsLayout->rowCount(); ++r) m_testsLayout->setRowStretch(r, 0);
+  const int perColumn = int((m_tests.size() + columns - 1) / columns);
+  for (int i = 0; i < m_tests.size(); ++i)
+    m_testsLayout->addWidget(m_tests[i], i % std::max(perColumn, 1), i / std::max(perColumn, 1), Qt::AlignTop);
+  m_testsLayout->setRowStretch(perColumn, 1);  // rows at the top
+  m_testsLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), perColumn, 0);
+  auto* grid = static_cast<QGridLayout*>(layout());
+  grid->setColumnStretch(1, columns == 1 ? 50 : 0);
 }
 
 void TestPage::SetPageStatus(enTestStatus status) {
   m_status = status;
+  m_waiting = false;
   const StatusLook& look = kStatusLooks[status];
   m_statusLabel->setText(QString::fromLatin1(look.text));
   m_statusLabel->setStyleSheet(
@@ -112,11 +174,28 @@ void TestPage::SetPageStatus(enTestStatus status) {
           .arg(QLatin1String(look.background), QLatin1String(look.foreground)));
 }
 
+void TestPage::showWaiting() {
+  m_status = TS_PENDING;
+  m_waiting = true;
+  m_statusLabel->setText(QString::fromLatin1(kWaitingLook.text));
+  m_statusLabel->setStyleSheet(
+      QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; }")
+          .arg(QLatin1String(kWaitingLook.background), QLatin1String(kWaitingLook.foreground)));
+}
+
 void TestPage::ResetTests() {
   m_testRunning = false;
   m_testIndex = 0;
-  SetPageStatus(TS_PENDING);
-  for (TestStatusCtrl* test : m_tests) test->SetStatus(TS_PENDING);
+  showWaiting();
+  for (TestStatusCtrl* test : m_tests) {
+    test->SetStatus(TS_PENDING);
+    test->setRunning(false);
+  }
+}
+
+void TestPage::restart() {
+  ResetTests();
+  m_run = true;  // the first check connects the unit on the next tick
 }
 
 void TestPage::OnShowView() {
@@ -127,6 +206,7 @@ void TestPage::OnShowView() {
 void TestPage::OnConnect() {
   ResetTests();
   m_run = true;
+  if (!m_tests.isEmpty()) SetPageStatus(TS_PENDING);
   if (!m_tests.isEmpty()) runTest();
 }
 
@@ -153,8 +233,11 @@ void TestPage::OnTimerTick() {
 void TestPage::runTest() {
   TestStatusCtrl* test = m_tests[m_testIndex];
   m_testRunning = true;
+  if (m_waiting) SetPageStatus(TS_PENDING);  // "Test started"
+  for (TestStatusCtrl* row : m_tests) row->setRunning(row == test);
   test->MakeTest([this, test](bool) {
     m_testRunning = false;
+    if (test->TestFinished()) test->setRunning(false);
     if (test->TestFinished()) ++m_testIndex;
   });
 }

@@ -10,8 +10,10 @@
 
 #include "TestStatusCtrl.h"
 
+class QGridLayout;
 class QLabel;
-class QVBoxLayout;
+class QPushButton;
+class QScrollArea;
 
 class TestPage : public QWidget {
   Q_OBJECT
@@ -28,6 +30,12 @@ class TestPage : public QWidget {
   virtual void OnConnect();
   virtual void OnDisconnect();
   void ResetTests();
+  // The "Restart" button: every row back to grey, and the checks run again from the first.
+  void restart();
+  // No unit yet: "Plug in the next unit" until the first check starts.
+  bool isWaiting() const { return m_waiting; }
+  QPushButton* restartButton() const { return m_restartButton; }
+  QWidget* setupPicture() const { return m_picture; }
 
   const QList<TestStatusCtrl*>& tests() const { return m_tests; }
   enTestStatus status() const { return m_status; }
@@ -36,8 +44,13 @@ class TestPage : public QWidget {
   bool testRunning() const { return m_testRunning; }
   int testIndex() const { return m_testIndex; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void runTest();
+  void showWaiting();
+  void arrangeRows();
   void SetPageStatus(enTestStatus status);
 
   QPointer<vestrano::Worker> m_worker;
@@ -46,6 +59,11 @@ class TestPage : public QWidget {
   bool m_testRunning = false;
   int m_testIndex = 0;
   enTestStatus m_status = TS_PENDING;
-  QVBoxLayout* m_testsLayout;
+  QGridLayout* m_testsLayout;
+  QScrollArea* m_scroll = nullptr;
+  QWidget* m_picture = nullptr;
+  QPushButton* m_restartButton = nullptr;
+  bool m_waiting = true;
+  int m_columns = 0;
   QLabel* m_statusLabel;
 };

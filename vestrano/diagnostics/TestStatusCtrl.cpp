@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kLampSize = 32;
-constexpr int kRowWidth = 400;
+constexpr int kRowWidth = 360;
 constexpr int kRowHeight = 40;
 
 const char* const kLampPictures[] = {"grey-lamp", "green-lamp", "red-lamp"};
@@ -54,6 +54,25 @@ void TestStatusCtrl::SetStatus(enTestStatus status) {
 }
 
 void TestStatusCtrl::SetName(const QString& caption) { m_nameLabel->setText(caption); }
+
+void TestStatusCtrl::setRunning(bool running) {
+  if (m_running == running) return;
+  m_running = running;
+  QFont font = m_nameLabel->font();
+  font.setBold(running);
+  m_nameLabel->setFont(font);
+  // A band in the palette's highlight, light enough for the caption to stay readable.
+  if (running) {
+    QPalette p = palette();
+    QColor band = p.color(QPalette::Highlight);
+    band.setAlpha(60);
+    p.setColor(QPalette::Window, band);
+    setPalette(p);
+  } else {
+    setPalette(QPalette());
+  }
+  setAutoFillBackground(running);
+}
 
 QString TestStatusCtrl::name() const { return m_nameLabel->text(); }
 

@@ -30,6 +30,9 @@ class TestStatusCtrl : public QWidget {
   virtual bool TestFinished() const { return true; }
   enTestStatus GetStatus() const { return m_status; }
   void SetName(const QString& caption);
+  // Marks the row whose check runs now.
+  void setRunning(bool running);
+  bool isRunning() const { return m_running; }
   QString name() const;
 
   using Verdict = std::function<void(bool passed)>;
@@ -64,6 +67,7 @@ class TestStatusCtrl : public QWidget {
   QPointer<vestrano::Worker> m_worker;
   uint64_t m_epoch = 0;  // advanced by every reset
   int m_inFlight = 0;
+  bool m_running = false;
 };
 
 template <class R>

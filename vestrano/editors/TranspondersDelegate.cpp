@@ -9,9 +9,34 @@
 
 #include "models/TranspondersModel.h"
 
+namespace {
+
+// A row with no name, no frequency and no L-band frequency is an unused slot: its default
+// values ("0", "VERTICAL", ...) say nothing, so it is drawn empty until edited.
+bool isUnusedRow(const QModelIndex& index) {
+  const QAbstractItemModel* model = index.model();
+  if (!model) return false;
+  const int row = index.row();
+  return model->index(row, TranspondersModel::NICKNAME_INDEX).data().toString().isEmpty() &&
+         model->index(row, TranspondersModel::TRANSPONDER_INDEX).data().toInt() == 0 &&
+         model->index(row, TranspondersModel::FREQUENCY_INDEX).data().toInt() == 0;
+}
+
+}  // namespace
+
 void TranspondersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
   const int column = index.column();
+  if (isUnusedRow(index)) {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    return;
+  }
   if (TranspondersModel::isComboColumn(column)) {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);

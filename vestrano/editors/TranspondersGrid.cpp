@@ -117,6 +117,9 @@ void TranspondersGrid::fitColumns() {
   m_grid->setColumnWidth(TranspondersModel::USERBAND_INDEX, width("Userband"));
   m_grid->setColumnWidth(TranspondersModel::MINMER_INDEX, width("min MER [dB]"));
   m_grid->setColumnWidth(TranspondersModel::MINLEVEL_INDEX, width("min Level [dBµV]"));
+  // The style's own header padding (wider in some styles) must not cut a caption.
+  for (int c = 0; c < TranspondersModel::COLUMN_COUNT; ++c)
+    m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
   m_baseWidths.clear();
   for (int c = 0; c < TranspondersModel::COLUMN_COUNT; ++c) m_baseWidths.append(m_grid->columnWidth(c));
 }

@@ -120,7 +120,11 @@ void AlignmentMeter::setTransponders(const QList<Transponder>& list) {
     m_choice->addItem(QStringLiteral("Test: ") + tp.tuneString() + QStringLiteral(" ") +
                       QString::number(tp.SymbolRate()));
   }
-  const int again = m_choice->findText(current);
+  // The site's first configured transponder unless the user chose a configured one before; a
+  // test transponder chosen while nothing was configured gives way to the site's own.
+  const int configured = int(m_choices.size() - vestrano::station::referenceTransponders().size());
+  int again = m_choice->findText(current);
+  if (again >= configured && configured > 0) again = -1;
   m_choice->setCurrentIndex(again >= 0 ? again : 0);
   m_choice->blockSignals(false);
 }
@@ -166,7 +170,10 @@ void AlignmentMeter::hideEvent(QHideEvent* event) {
 void AlignmentMeter::onReading(bool locked, float levelDbm) {
   showLock(locked, true);
   m_level->setValue(std::clamp(int(levelDbm * 10), m_level->minimum(), m_level->maximum()));
-  m_levelText->setText(QStringLiteral("%1 dBm").arg(double(levelDbm), 0, 'f', 1));
+  // dBm as the unit reports it; dBµV as the grid, the log and the history show levels.
+  m_levelText->setText(QStringLiteral("%1 dBm  (%2 dBµV)")
+                           .arg(double(levelDbm), 0, 'f', 1)
+                           .arg(double(levelDbm) + kDbmToDbuv, 0, 'f', 1));
   const double now = m_since.elapsed() / 1000.0;
   m_samples.append(QPointF(now, double(levelDbm)));
   while (!m_samples.isEmpty() && m_samples.front().x() < now - kTrendSeconds) m_samples.removeFirst();
@@ -181,9 +188,11 @@ void AlignmentMeter::showLock(bool locked, bool known) {
                   : locked ? QStringLiteral("● Locked")
                            : QStringLiteral("● No lock"));
   QPalette p = m_lock->palette();
+  // Green and red that read on the window colour, light or dark.
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
   p.setColor(QPalette::WindowText, !known   ? palette().color(QPalette::PlaceholderText)
-                                   : locked ? QColor(0x2E, 0x7D, 0x32)
-                                            : QColor(0xC6, 0x28, 0x28));
+                                   : locked ? (dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32))
+                                            : (dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28)));
   m_lock->setPalette(p);
 }
 

@@ -40,10 +40,12 @@ class AlignmentMeter : public QWidget {
   QPushButton* startButton() const { return m_start; }
   QProgressBar* levelBar() const { return m_level; }
   QLabel* lockLabel() const { return m_lock; }
+  QLabel* levelText() const { return m_levelText; }
   QLineSeries* trend() const { return m_trend; }
 
   // Threshold of a configured level minimum (dBµV at 75 Ω) in dBm.
-  static double dbuvToDbm(double dbuv) { return dbuv - 108.75; }
+  static constexpr double kDbmToDbuv = 108.75;
+  static double dbuvToDbm(double dbuv) { return dbuv - kDbmToDbuv; }
 
  protected:
   void hideEvent(QHideEvent* event) override;

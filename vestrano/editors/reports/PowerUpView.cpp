@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -12,20 +13,9 @@
 
 using vestrano::SMS_TYPE;
 
-namespace {
-
-QFont verdana(const QFont& base) {
-  QFont font = base;
-  font.setFamilies({QStringLiteral("Verdana"), base.family()});
-  font.setPointSizeF(9.75);
-  return font;
-}
-
-}  // namespace
-
 PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::make_unique<OptionsSource>()) {
   setObjectName(QStringLiteral("powerUpView"));
-  setMinimumSize(600, 400);
+  setMinimumSize(560, 300);  // a page of the main window at scale 1.5 on a 1280x800 screen
 
   m_textBox1 = new QLineEdit(QStringLiteral("General reports options:"), this);
   m_textBox1->setObjectName(QStringLiteral("textBox1"));
@@ -39,7 +29,7 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_optionsGridView = new PropertyGrid(this);
   m_optionsGridView->setObjectName(QStringLiteral("optionsGridView"));
   m_optionsGridView->setSource(m_options.get());
-  m_optionsGridView->setMinimumHeight(210);  // the five options and the selected one's help
+  m_optionsGridView->setMinimumHeight(200);  // the five options and the selected one's help
   connect(m_optionsGridView, &PropertyGrid::propertyValueChanged, this, &PowerUpView::onOptionsChanged);
   connect(m_optionsGridView, &PropertyGrid::valueRefused, this,
           [this](const QString&, const QString& reason) { emit valueRefused(reason); });
@@ -47,10 +37,9 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_label2 = new QLabel(
       QStringLiteral("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);
   m_label2->setObjectName(QStringLiteral("label2"));
-  m_label2->setFont(verdana(m_label2->font()));
+  m_label2->setWordWrap(true);  // in the normal font, beside the picker or above it when narrow
   m_outageThresholdTimePicker = makeTimePicker(QStringLiteral("    HH:mm "), this);
   m_outageThresholdTimePicker->setObjectName(QStringLiteral("outageThresholdTimePicker"));
-  m_outageThresholdTimePicker->setFont(verdana(m_outageThresholdTimePicker->font()));
   m_label2->setBuddy(m_outageThresholdTimePicker);
   m_outageNote = makeOutOfRangeNote(this);
   connect(m_outageThresholdTimePicker, &QTimeEdit::timeChanged, this, &PowerUpView::onTimePicked);
@@ -58,20 +47,24 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_msgTextBox = makeTemplateBox(QStringLiteral("msgTextBox"), QStringLiteral("Message power-up:"), false);
   m_previewTextBox = makePreviewBox(QStringLiteral("previewTextBox"), QStringLiteral("Message preview:"));
 
+  // The options with their help on the left, at full height, so that all five and the help
+  // stay in view on a small screen; the outage threshold and the messages on the right.
   auto* outageRow = new QHBoxLayout;
-  outageRow->addWidget(m_label2);
-  outageRow->addWidget(m_outageThresholdTimePicker);
-  outageRow->addWidget(m_outageNote);
-  outageRow->addStretch(1);
-  auto* messages = new QHBoxLayout;
+  outageRow->addWidget(m_label2, 1);
+  outageRow->addWidget(m_outageThresholdTimePicker, 0, Qt::AlignVCenter);
+  auto* options = new QVBoxLayout;
+  options->addWidget(m_textBox1);
+  options->addWidget(m_optionsGridView, 1);
+  auto* messages = new QVBoxLayout;
+  messages->addLayout(outageRow);
+  messages->addWidget(m_outageNote);
   messages->addWidget(m_msgTextBox, 1);
   messages->addWidget(m_previewTextBox, 1);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
-  layout->addWidget(m_textBox1);
-  layout->addWidget(m_optionsGridView, 3);
-  layout->addLayout(outageRow);
-  layout->addLayout(messages, 2);
+  layout->setSpacing(12);
+  layout->addLayout(options, 1);
+  layout->addLayout(messages, 1);
 }
 
 PowerUpView::~PowerUpView() = default;
@@ -93,6 +86,8 @@ void PowerUpView::bindAll() {
   showMinutes(m_outageThresholdTimePicker, m_outageNote, m_genProp->outage_thr_min());
   m_options->options.setValue(m_genProp->trig_reports());
   m_optionsGridView->refresh();
+  // The help pane says something from the start.
+  if (!m_optionsGridView->tree()->currentItem()) m_optionsGridView->selectProperty(QStringLiteral("b0"));
   regeneratePreview();
 }
 
