@@ -7,6 +7,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -19,6 +27,7 @@
 #include "SerialSeries.h"
 #include "Session.h"
 #include "StationJobs.h"
+#include "UnitChoice.h"
 #include "unitlink/Platform.h"
 #include "service/Database.h"
 #include "service/StationChecks.h"
@@ -124,6 +133,11 @@ class Line {
 
   bool seriesUsedUp() const { return !m_next; }
 
+  // A worker of a line over several ports: its serial numbers come from the supervisor, which
+  // keeps the series for every port (false, with the reason, when it gives none).
+  using SerialSource = std::function<bool(std::string& serial, std::string& error)>;
+  void takeSerialsFrom(SerialSource source) { m_takeSerial = std::move(source); }
+
   // One unit, from connect to its verdict. Stops after the current step on Ctrl-C.
   UnitResult provision(LineReport& report) {
     UnitResult r;
@@ -154,13 +168,19 @@ class Line {
 
   void showVerdict(const UnitResult& r) {
     const bool pass = r.passed();
-    UnitLink::getInstance().updateLeds(pass ? LED_GREEN : LED_RED, pass ? LED_GREEN : LED_RED);
+    showOnLeds(r);
     std::ostream& out = m_ctx.options.json ? m_ctx.err : m_ctx.out;
     out << '\n'
         << (pass ? kPassBanner : kFailBanner) << "\n  "
         << (r.serial.empty() ? "(no serial number)" : r.serial);
     if (!r.error.empty()) out << "  " << r.error;
     out << "\n\n" << std::flush;
+  }
+
+  // Green/green or red/red.
+  static void showOnLeds(const UnitResult& r) {
+    const bool pass = r.passed();
+    UnitLink::getInstance().updateLeds(pass ? LED_GREEN : LED_RED, pass ? LED_GREEN : LED_RED);
   }
 
  private:
@@ -202,6 +222,14 @@ class Line {
       s.detail = "the unit already carries " + r.serial + ", not of this series";
       return false;
     }
+    if (m_takeSerial) {
+      std::string serial, error;
+      if (!m_takeSerial(serial, error)) {
+        s.detail = error;
+        return false;
+      }
+      return writeSerial(r, s, serial);
+    }
     if (!m_next) {
       s.detail = "the serial series is used up";
       return false;
@@ -214,8 +242,14 @@ class Line {
       s.detail = error;
       return false;
     }
-    r.serial = m_next->current();
+    const std::string serial = m_next->current();
     m_next = after;
+    return writeSerial(r, s, serial);
+  }
+
+  bool writeSerial(UnitResult& r, StepResult& s, const std::string& serial) {
+    auto& link = UnitLink::getInstance();
+    r.serial = serial;
     if (!link.writeSerialNumber(fromUtf8(r.serial)) || utf8(link.readSerialNumber()) != r.serial) {
       s.detail = "writing " + r.serial + " failed";
       return false;
@@ -271,9 +305,10 @@ class Line {
   SerialSeries m_series;
   std::optional<SerialSeries> m_next;
   LinePlan m_plan;
+  SerialSource m_takeSerial;
 };
 
-std::string reportLine(int unit, const UnitResult& r, uint64_t totalMs) {
+std::string reportLine(int unit, const UnitResult& r, uint64_t totalMs, const std::string& port = {}) {
   QJsonArray steps;
   for (const StepResult& s : r.steps) {
     QJsonObject o{{"name", fromUtf8(s.name)}, {"passed", s.passed}, {"ms", qint64(s.ms)}};
@@ -290,6 +325,7 @@ std::string reportLine(int unit, const UnitResult& r, uint64_t totalMs) {
                    {"verdict", r.verdict()},
                    {"totalMs", qint64(totalMs)}};
   if (!r.error.empty()) line["error"] = fromUtf8(r.error);
+  if (!port.empty()) line["port"] = fromUtf8(port);
   return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -343,7 +379,11 @@ int resumeSeries(Context& ctx, const SerialSeries& start, const LineReport& repo
 
 std::string unitCount(int units) { return std::to_string(units) + (units == 1 ? " unit" : " units"); }
 
+int runWorker(Context& ctx, const Args& args);
+int runPorts(Context& ctx, const Args& args, const SerialSeries& start, long long count, const LinePlan& plan);
+
 int runLine(Context& ctx, const Args& args) {
+  if (args.has("worker")) return runWorker(ctx, args);
   const auto configFile = args.value("config");
   const auto serialStart = args.value("serial-start");
   if (!configFile || !serialStart)
@@ -353,6 +393,7 @@ int runLine(Context& ctx, const Args& args) {
     return ctx.fail(ExitUsage,
                     "--serial-start takes 16 printable characters ending in digits, e.g. VST2607A00000001");
   long long count = ctx.options.simulate ? 1 : 0;  // 0: until Ctrl-C
+  if (args.has("ports")) count = -1;                // with --simulate: one unit per port
   if (const auto v = args.value("count")) {
     const std::optional<long long> n = parseInteger(*v, 1, 1000000);
     if (!n) return ctx.fail(ExitUsage, "--count takes a number of units, 1 to 1000000");
@@ -363,6 +404,7 @@ int runLine(Context& ctx, const Args& args) {
   if (!plan) return ctx.fail(ExitUsage, error);
   Database config;
   if (int rc = readLineConfiguration(ctx, *configFile, config)) return rc;
+  if (args.has("ports")) return runPorts(ctx, args, *start, count, *plan);
 
   LineReport report(args.value("report").value_or("unitctl-line.jsonl"));
   bool dropped = false;
@@ -408,6 +450,302 @@ int runLine(Context& ctx, const Args& args) {
   return failed == 0 && !stoppedMidUnit && !usedUp ? ExitOk : ExitFailed;
 }
 
+// One request to the supervisor and its answer (a line each way); empty once it is gone.
+std::optional<std::string> ask(Context& ctx, const std::string& request) {
+  ctx.out << request << '\n' << std::flush;
+  std::string answer;
+  if (!ctx.out || !std::getline(std::cin, answer)) return std::nullopt;
+  return answer;
+}
+
+std::optional<std::string> after(const std::optional<std::string>& answer, const std::string& word) {
+  if (!answer || answer->rfind(word + " ", 0) != 0) return std::nullopt;
+  return answer->substr(word.size() + 1);
+}
+
+// A worker of a line over several ports (started by the supervisor, one per port): the units of
+// the port chosen with --unit, one after another. The supervisor numbers the units, hands out
+// the serial numbers and keeps the report; the worker asks on its standard output and reads the
+// answer on its standard input:
+//   unit           -> "unit N" (go on with unit N) or "stop"
+//   serial         -> "serial SN" or "none REASON"
+//   record JSON    -> "ok" once the line is in the report, or "fail REASON"
+int runWorker(Context& ctx, const Args& args) {
+  const auto configFile = args.value("config");
+  const auto serialStart = args.value("serial-start");
+  const std::optional<SerialSeries> start = serialStart ? SerialSeries::from(*serialStart) : std::nullopt;
+  const std::string port = ctx.options.chosenUnit;
+  if (!configFile || !start || port.empty())
+    return ctx.fail(ExitUsage, "line --worker needs --unit PORT, --config FILE and --serial-start SN");
+  std::string error;
+  const std::optional<LinePlan> plan = planFrom(args.value("tests"), error);
+  if (!plan) return ctx.fail(ExitUsage, error);
+  Database config;
+  if (int rc = readLineConfiguration(ctx, *configFile, config)) return rc;
+
+  Line line(ctx, config, *start, *start, *plan);
+  line.takeSerialsFrom([&ctx](std::string& serial, std::string& why) {
+    const std::optional<std::string> answer = ask(ctx, "serial");
+    if (const auto given = after(answer, "serial")) {
+      serial = *given;
+      return true;
+    }
+    const auto reason = after(answer, "none");
+    why = reason ? *reason : "the line's supervisor gave no serial number";
+    return false;
+  });
+  LineReport unused(std::string{});  // the supervisor keeps the report and the series
+  const Interrupt interrupt;          // the supervisor passes Ctrl-C on: stop after the current step
+  int failed = 0;
+  bool stoppedMidUnit = false;
+  const auto nextNumber = [&ctx]() -> int {
+    const auto number = after(ask(ctx, "unit"), "unit");
+    const std::optional<long long> n = number ? parseInteger(*number, 1, 1000000000) : std::nullopt;
+    return n ? int(*n) : 0;
+  };
+  while (!Interrupt::raised()) {
+    int number = 0;
+    if (ctx.session.simulated()) {
+      if ((number = nextNumber()) == 0 || !ctx.session.waitForNextUnit(number, Interrupt::flag())) break;
+    } else if (!ctx.session.waitForNextUnit(0, Interrupt::flag()) || (number = nextNumber()) == 0) {
+      break;
+    }
+    ctx.err << "Unit " << number << ":\n";
+    const uint64_t begin = nowMs();
+    const UnitResult r = line.provision(unused);
+    if (!r.passed()) ++failed;
+    Line::showOnLeds(r);
+    const std::optional<std::string> kept = ask(ctx, "record " + reportLine(number, r, nowMs() - begin, port));
+    if (kept != "ok")
+      return ctx.fail(ExitFailed, "the report line was not kept: " + (after(kept, "fail") ? *after(kept, "fail")
+                                                                                       : "the supervisor is gone"));
+    if ((stoppedMidUnit = r.interrupted)) break;
+    if (!ctx.session.simulated()) ctx.err << "Unplug the unit.\n" << std::flush;
+    ctx.session.waitForUnplug(Interrupt::flag());
+  }
+  return failed == 0 && !stoppedMidUnit ? ExitOk : ExitFailed;
+}
+
+// The ports of --ports: "all" (every port with a unit now; with --simulate every demo port), or a
+// comma-separated list, each named once.
+std::optional<std::vector<std::string>> portsFrom(Context& ctx, const std::string& list, std::string& error) {
+  std::vector<PluggedUnit> units;
+  if (!pluggedUnits(ctx.options, units, error)) return std::nullopt;
+  std::vector<std::string> ports;
+  if (list == "all") {
+    for (const PluggedUnit& u : units) ports.push_back(u.port.empty() ? u.node : u.port);
+    if (ports.empty()) error = "--ports all: no unit is plugged in; name the ports (--ports 1-1,1-2)";
+    return ports.empty() ? std::nullopt : std::optional(ports);
+  }
+  std::stringstream names(list);
+  for (std::string name; std::getline(names, name, ',');) {
+    const bool known = std::any_of(units.begin(), units.end(),
+                                   [&](const PluggedUnit& u) { return name == u.port || name == u.node; });
+    // A real port may be empty until its first unit comes; a simulated one is there or not at all.
+    const bool portPath = !name.empty() && name.find_first_not_of("0123456789-.") == std::string::npos &&
+                          name.find('-') != std::string::npos;
+    if (!known && (ctx.options.simulate || !portPath)) {
+      error = "--ports: no port '" + name + "' (unitctl list shows the ports)";
+      return std::nullopt;
+    }
+    if (std::find(ports.begin(), ports.end(), name) != ports.end()) {
+      error = "--ports: port " + name + " is named twice";
+      return std::nullopt;
+    }
+    ports.push_back(name);
+  }
+  if (ports.empty()) error = "--ports takes all or a comma-separated list of ports";
+  return ports.empty() ? std::nullopt : std::optional(ports);
+}
+
+// The supervisor's view of one port's worker.
+struct PortWorker {
+  std::string port;
+  ChildProcess child;
+  std::string out, err;  // what came so far, not yet a whole line
+  bool outOpen = true, errOpen = true;
+  int unit = 0;          // the unit in work (no record yet); 0 when none is
+  std::string serial;    // the number handed to that unit
+  int units = 0, passed = 0;
+  int exitCode = -1;
+};
+
+void tell(PortWorker& w, const std::string& answer) {
+  const std::string line = answer + '\n';
+  if (w.child.in >= 0 && ::write(w.child.in, line.data(), line.size()) != ssize_t(line.size())) {
+    ::close(w.child.in);  // gone: it sees no answer and stops
+    w.child.in = -1;
+  }
+}
+
+// The line over several ports: one worker process per port, each running the line's steps for
+// the units of its port; the serial numbers of all ports come from one series kept here, the
+// records go to one report. A worker that fails or crashes stops no other.
+int runPorts(Context& ctx, const Args& args, const SerialSeries& start, long long count, const LinePlan& plan) {
+  if (plan.leds)
+    return ctx.fail(ExitUsage, "--tests leds asks the operator about one unit's LEDs: not with --ports");
+  std::string error;
+  const std::optional<std::vector<std::string>> ports = portsFrom(ctx, *args.value("ports"), error);
+  if (!ports) return ctx.fail(ExitUsage, error);
+  if (count < 0) count = ctx.options.simulate ? static_cast<long long>(ports->size()) : 0;
+
+  LineReport report(args.value("report").value_or("unitctl-line.jsonl"));
+  bool dropped = false;
+  if (!report.open(error, &dropped)) return ctx.fail(ExitFailed, error);
+  if (dropped) ctx.err << "unitctl: " << report.path() << " ended in an unfinished line; it was dropped\n";
+  std::optional<SerialSeries> next;
+  if (int rc = resumeSeries(ctx, start, report, next)) return rc;
+
+  const Interrupt interrupt("\nunitctl: stopping every port after its current step (Ctrl-C again ends at once)\n");
+  const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);  // a worker that is gone is seen at its end
+  std::vector<PortWorker> workers;
+  for (const std::string& port : *ports) {
+    std::vector<std::string> argv = childOptions(ctx.options);
+    argv.insert(argv.end(), {"--unit", port, "line", "--worker", "--config", *args.value("config"),
+                             "--serial-start", start.current()});
+    if (const auto tests = args.value("tests")) argv.insert(argv.end(), {"--tests", *tests});
+    PortWorker w;
+    w.port = port;
+    w.child = startSelf(argv);
+    if (w.child.pid < 0) {
+      std::signal(SIGPIPE, oldPipe);
+      for (PortWorker& started : workers) ::kill(started.child.pid, SIGINT), endChild(started.child);
+      return ctx.fail(ExitFailed, "cannot start the worker of port " + port + ": " + std::strerror(errno));
+    }
+    workers.push_back(std::move(w));
+  }
+  ctx.err << "unitctl: the line runs on " << ports->size() << (ports->size() == 1 ? " port" : " ports") << ": ";
+  for (std::size_t i = 0; i < ports->size(); ++i) ctx.err << (i ? ", " : "") << (*ports)[i];
+  ctx.err << '\n' << std::flush;
+
+  long long given = 0;
+  int failed = 0, crashed = 0;
+  bool usedUp = false, stoppedMidUnit = false, passedOn = false;
+  std::string fatal;  // the report cannot be written: every port stops
+  const auto stopAll = [&] {
+    if (passedOn) return;
+    passedOn = true;
+    for (PortWorker& w : workers)
+      if (w.child.pid > 0) ::kill(w.child.pid, SIGINT);
+  };
+  const auto keepRecord = [&](PortWorker& w, const std::string& line) {
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    if (record.value("port").toString() != fromUtf8(w.port) || record.value("unit").toInt() != w.unit) {
+      tell(w, "fail the record names another port or unit");
+      return;
+    }
+    if (!report.append(line, error)) {
+      fatal = error;
+      tell(w, "fail " + error);
+      stopAll();
+      return;
+    }
+    const std::string verdict = utf8(record.value("verdict").toString());
+    ++w.units;
+    if (verdict == "PASS")
+      ++w.passed;
+    else
+      ++failed;
+    if (verdict == "INTERRUPTED") stoppedMidUnit = true;
+    if (ctx.options.json) ctx.out << line << '\n' << std::flush;
+    std::ostream& term = ctx.options.json ? ctx.err : ctx.out;
+    const std::string serial = utf8(record.value("serial").toString());
+    term << "port " << w.port << "  unit " << w.unit << "  " << verdict << "  "
+         << (serial.empty() ? "(no serial number)" : serial);
+    if (record.contains("error")) term << "  " << utf8(record.value("error").toString());
+    term << '\n' << std::flush;
+    w.unit = 0;
+    w.serial.clear();
+    tell(w, "ok");
+  };
+  const auto answer = [&](PortWorker& w, const std::string& request) {
+    if (request == "unit") {
+      if (!next) usedUp = true;
+      if (Interrupt::raised() || !fatal.empty() || !next || (count > 0 && given >= count)) return tell(w, "stop");
+      w.unit = int(++given);
+      w.serial.clear();
+      return tell(w, "unit " + std::to_string(w.unit));
+    }
+    if (request == "serial") {
+      if (!next) return tell(w, "none the serial series is used up");
+      const std::optional<SerialSeries> following = next->next();
+      // Kept before it is handed out: a crash from here on leaves a gap, never a number twice.
+      if (!report.keepNextSerial(following ? LineReport::NextSerial{following->current()}
+                                           : LineReport::NextSerial{next->current(), true},
+                                 error))
+        return tell(w, "none " + error);
+      w.serial = next->current();
+      next = following;
+      return tell(w, "serial " + w.serial);
+    }
+    if (request.rfind("record ", 0) == 0) return keepRecord(w, request.substr(std::strlen("record ")));
+  };
+  // A worker that ended with a unit in work: that unit gets a FAIL record of its own here.
+  const auto ended = [&](PortWorker& w) {
+    w.exitCode = endChild(w.child);
+    if (w.exitCode != ExitOk && w.exitCode != ExitFailed) ++crashed;  // its port stopped early
+    if (w.unit == 0) return;
+    UnitResult r;
+    r.serial = w.serial;
+    r.error = "the worker of port " + w.port + " ended unexpectedly (" +
+              (w.exitCode > 128 ? "signal " + std::to_string(w.exitCode - 128)
+                                : "exit code " + std::to_string(w.exitCode)) +
+              ")";
+    const std::string line = reportLine(w.unit, r, 0, w.port);
+    keepRecord(w, line);
+  };
+
+  while (std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.child.pid > 0; })) {
+    if (Interrupt::raised()) stopAll();
+    std::vector<pollfd> fds;
+    std::vector<std::pair<PortWorker*, bool>> owners;  // worker, is standard output
+    for (PortWorker& w : workers) {
+      if (w.outOpen) fds.push_back({w.child.out, POLLIN, 0}), owners.push_back({&w, true});
+      if (w.errOpen) fds.push_back({w.child.err, POLLIN, 0}), owners.push_back({&w, false});
+    }
+    if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+    for (std::size_t f = 0; f < fds.size(); ++f) {
+      if (fds[f].revents == 0) continue;
+      PortWorker& w = *owners[f].first;
+      const bool isOut = owners[f].second;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[f].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      std::string& pending = isOut ? w.out : w.err;
+      if (n > 0) pending.append(buffer, std::size_t(n));
+      else (isOut ? w.outOpen : w.errOpen) = false;
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (isOut)
+          answer(w, line);
+        else
+          ctx.err << "[" << w.port << "] " << line << '\n' << std::flush;
+      }
+    }
+    for (PortWorker& w : workers)
+      if (w.child.pid > 0 && !w.outOpen && !w.errOpen) ended(w);
+  }
+  std::signal(SIGPIPE, oldPipe);
+
+  ctx.err << '\n';
+  for (const PortWorker& w : workers)
+    ctx.err << "port " << w.port << ": " << unitCount(w.units) << ", " << w.passed << " passed"
+            << (w.exitCode != 0 && w.exitCode != ExitFailed ? " (its worker ended with code " +
+                                                                   std::to_string(w.exitCode) + ")"
+                                                             : "")
+            << '\n';
+  ctx.err << "unitctl: " << unitCount(int(given)) << ", " << failed << " failed; report in " << report.path()
+          << '\n';
+  if (!fatal.empty()) return ctx.fail(ExitFailed, "the line was stopped: " + fatal);
+  if (Interrupt::raised()) ctx.err << "unitctl: the line was stopped\n";
+  if (usedUp)
+    ctx.err << "unitctl: the line stopped: the serial series is used up (" << start.last()
+            << " was its last number); start a new one with --serial-start\n";
+  if (!ctx.out) return ctx.fail(ExitFailed, "cannot write to the standard output");
+  return failed == 0 && crashed == 0 && !stoppedMidUnit && !usedUp ? ExitOk : ExitFailed;
+}
+
 }  // namespace
 
 std::vector<Command> lineCommands() {
@@ -430,11 +768,26 @@ std::vector<Command> lineCommands() {
        "               default all but leds\n"
        "--report FILE  the JSON-lines report (default unitctl-line.jsonl)\n"
        "--count N      stop after N units (default: until Ctrl-C; with --simulate 1)\n"
-       "With --simulate each unit is a new one from the assembly line.\n"
+       "--ports all|PORT,...  one line per USB port at once (all: every port with a\n"
+       "               unit now; unitctl list shows them), each port's units in a\n"
+       "               process of its own; one series of serial numbers, one report\n"
+       "               (each record with its port), PASS/FAIL per port. A unit that\n"
+       "               fails stops no other port; Ctrl-C stops every port after its\n"
+       "               current step. --count then counts the units of all ports\n"
+       "               (with --simulate the default is one unit per port)\n"
+       "--worker       (used by --ports) the line of the port chosen with --unit\n"
+       "With --simulate each unit is a new one from the assembly line;\n"
+       "VESTRANO_SIM_UNITS=N gives the line N ports (0-1 .. 0-N).\n"
        "Exit code 0 when every unit passed, 1 when one failed, the line was\n"
        "stopped mid-unit or the series was used up, 2 for bad input.\n"
        "Example: unitctl line --config site.txt --serial-start VST2607A00000001\n",
-       {{"config", true}, {"serial-start", true}, {"tests", true}, {"report", true}, {"count", true}},
+       {{"config", true},
+        {"serial-start", true},
+        {"tests", true},
+        {"report", true},
+        {"count", true},
+        {"ports", true},
+        {"worker", false}},
        0,
        0,
        runLine},

@@ -44,23 +44,29 @@ void waitUntil(const std::function<bool()>& done, vestrano::DeviceWatcher& watch
 
 }  // namespace
 
-bool unitPresent() { return !vestrano::findUnitNode().isEmpty(); }
+bool unitPresent(const std::string& place) {
+  if (place.empty()) return !vestrano::findUnitNode().isEmpty();
+  const QString where = QString::fromStdString(place);
+  for (const vestrano::UnitNode& unit : vestrano::listUnitNodes())
+    if (unit.node == where || unit.port == where) return true;
+  return false;
+}
 
-bool waitForUnitArrival(const volatile std::sig_atomic_t& stop) {
+bool waitForUnitArrival(const volatile std::sig_atomic_t& stop, const std::string& place) {
   ensureApplication();
   vestrano::DeviceWatcher watcher;  // before looking, so that no arrival falls in between
   bool arrived = false;
   QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceArrived, [&arrived] { arrived = true; });
-  waitUntil([&] { return arrived || unitPresent(); }, watcher, stop);
+  waitUntil([&] { return (arrived && place.empty()) || unitPresent(place); }, watcher, stop);
   return !stop;
 }
 
-void waitForUnitRemoval(const volatile std::sig_atomic_t& stop) {
+void waitForUnitRemoval(const volatile std::sig_atomic_t& stop, const std::string& place) {
   ensureApplication();
   vestrano::DeviceWatcher watcher;
   bool removed = false;
   QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, [&removed] { removed = true; });
-  waitUntil([&] { return removed || !unitPresent(); }, watcher, stop);
+  waitUntil([&] { return (removed && place.empty()) || !unitPresent(place); }, watcher, stop);
 }
 
 }  // namespace unitctl

@@ -113,6 +113,13 @@ class UNITLINK_API CUnitLink {
   // Session, memory and serial number.
   bool connect(bool startModem);
   bool disconnect();
+  // Which unit this process speaks to when several are plugged in: its hidraw node
+  // ("/dev/hidraw3") or its USB port path ("1-2.3"); empty: whichever unit is found first, as
+  // without a choice. Takes effect at the next connect (a link open to another unit is closed).
+  // The choice holds the unit found there at the next connect: once it goes away there is no
+  // unit, never another one in its place, until the next choice. False (the choice unchanged)
+  // when `unit` cannot name one: spaces, control characters, over 255 characters.
+  bool chooseUnit(const std::string& unit);
   unsigned short bootloaderVersion();
   unsigned short firmwareVersion();
   bool readBinary(unsigned address, unsigned length, std::vector<unsigned char>& out);
@@ -184,14 +191,14 @@ class UNITLINK_API CUnitLink {
   CUnitLink(const CUnitLink&) = delete;
 
  private:
-  CUnitLink();
-  ~CUnitLink();
+  UNITLINK_LOCAL CUnitLink();
+  UNITLINK_LOCAL ~CUnitLink();
 
-  bool testFirmwares();
-  bool testFlashWriteRead();
-  bool testModemComm();
-  bool testTunerComm();
-  bool testVoltages();
+  UNITLINK_LOCAL bool testFirmwares();
+  UNITLINK_LOCAL bool testFlashWriteRead();
+  UNITLINK_LOCAL bool testModemComm();
+  UNITLINK_LOCAL bool testTunerComm();
+  UNITLINK_LOCAL bool testVoltages();
 
   unitlink::UnitDevice* device;
   unitlink::ProgressNotify* callbacks;

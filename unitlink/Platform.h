@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "unitlink/Export.h"
 
@@ -31,6 +32,12 @@ class UNITLINK_API IHidBackend {
   virtual ~IHidBackend();
   // Null when no such device can be opened.
   virtual std::unique_ptr<IHidDevice> open(uint16_t vendorId, uint16_t productId) = 0;
+  // The device that `unit` names (a node or a port path, as CUnitLink::chooseUnit takes it), null
+  // when it is not there. `identity` tells this plug of the device from any later one in the same
+  // place: empty, it is filled with the device found; set, only that same device is opened. A
+  // backend that cannot tell devices apart opens none.
+  virtual std::unique_ptr<IHidDevice> openUnit(uint16_t vendorId, uint16_t productId, const std::string& unit,
+                                               std::string& identity);
 };
 
 class UNITLINK_API IClock {

@@ -67,12 +67,23 @@ int waitMillis(uint64_t elapsedMicros) {
 }  // namespace
 
 bool HidLink::open() {
-  auto handle = hidBackend().open(kVendorId, kProductId);
+  auto handle = m_unit.empty() ? hidBackend().open(kVendorId, kProductId)
+                               : hidBackend().openUnit(kVendorId, kProductId, m_unit, m_identity);
   if (!handle) return false;
   m_handle = std::move(handle);
   m_connected = true;
   m_handle->setNonblocking(1);
   return true;
+}
+
+void HidLink::choose(const std::string& unit) {
+  if (unit == m_unit) {
+    if (!m_handle) m_identity.clear();  // chosen again: whatever unit is there now
+    return;
+  }
+  close();
+  m_unit = unit;
+  m_identity.clear();
 }
 
 void HidLink::close() {

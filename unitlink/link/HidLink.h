@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "unitlink/Platform.h"
@@ -25,6 +26,9 @@ class HidLink {
 
   bool open();
   void close();
+  // The unit that open() looks for from now on (see CUnitLink::chooseUnit); an open handle to
+  // another unit closes.
+  void choose(const std::string& unit);
   bool connected() const { return m_connected; }
   bool hasHandle() const { return m_handle != nullptr; }
 
@@ -63,6 +67,8 @@ class HidLink {
   int m_progressScale = 100;
   int m_progressOffset = 0;
   bool m_connected = false;
+  std::string m_unit;      // the chosen unit; empty: the first one found
+  std::string m_identity;  // the chosen unit's plug, once found
 };
 
 }  // namespace unitlink

@@ -47,6 +47,21 @@ bool CUnitLink::disconnect() {
   });
 }
 
+bool CUnitLink::chooseUnit(const std::string& unit) {
+  constexpr std::size_t kMaxUnitName = 255;
+  if (unit.size() > kMaxUnitName) return false;
+  if (std::any_of(unit.begin(), unit.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; })) return false;
+  return guarded(*lock, false, [&] {
+    device->link.choose(unit);
+    if (!device->link.hasHandle()) {
+      device->queried = false;
+      modemState = 0;
+      demodInitPending = true;
+    }
+    return true;
+  });
+}
+
 unsigned short CUnitLink::bootloaderVersion() {
   return guarded(*lock, static_cast<unsigned short>(0), [&] {
     device->ensureQueried();

@@ -10,6 +10,9 @@
 
 #include "SerialNumberPage.h"
 #include "TestPage.h"
+#include "UnitChooserDialog.h"
+#include "service/UnitPresence.h"
+#include "unitlink/Platform.h"
 
 void MainForm::connectButton_Click() { OnConnect(); }
 
@@ -18,8 +21,54 @@ void MainForm::OnConnect() {
     Disconnect();
     return;
   }
+  if (connectChosenUnit()) return;
   m_worker->connect();
   explainFailedConnect();
+}
+
+bool MainForm::connectChosenUnit() {
+  // The simulated unit is the only one there is.
+  const bool usb = &unitlink::hidBackend() == unitlink::hidapiBackend().get();
+  const QList<vestrano::UnitNode> units = usb ? vestrano::listUnitNodes() : QList<vestrano::UnitNode>();
+  if (units.size() < 2) {
+    if (!m_unitSerial.isEmpty()) {  // one unit or none: no choice to keep
+      m_worker->call<bool>(this, [](vestrano::UnitLink& link) { return link.chooseUnit(QString()); }, [](bool) {});
+      m_unitSerial.clear();
+      updateWindowTitle();
+    }
+    return false;
+  }
+  QStringList nodes;
+  for (const vestrano::UnitNode& unit : units) nodes << (unit.problem.isEmpty() ? unit.node : QString());
+  // Each unit is opened in turn for its serial number (its LEDs blink once), then none is chosen.
+  m_worker->call<QStringList>(
+      this,
+      [nodes](vestrano::UnitLink& link) {
+        QStringList serials;
+        for (const QString& node : nodes) {
+          QString serial;
+          if (!node.isEmpty() && link.chooseUnit(node) && link.connect(false)) serial = link.readSerialNumber();
+          link.disconnect();
+          serials << serial;
+        }
+        link.chooseUnit(QString());
+        return serials;
+      },
+      [this, units](QStringList serials) {
+        QList<UnitChoiceRow> rows;
+        for (int i = 0; i < units.size(); ++i)
+          rows.append({units[i].node, units[i].port, serials.value(i), units[i].problem});
+        UnitChooserDialog dialog(rows, this);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0) return;
+        const UnitChoiceRow chosen = rows[dialog.chosen()];
+        m_unitSerial = chosen.serial.isEmpty() ? chosen.node : chosen.serial;
+        updateWindowTitle();
+        m_worker->call<bool>(
+            this, [node = chosen.node](vestrano::UnitLink& link) { return link.chooseUnit(node); }, [](bool) {});
+        m_worker->connect();
+        explainFailedConnect();
+      });
+  return true;
 }
 
 void MainForm::explainFailedConnect() {
@@ -49,6 +98,7 @@ void MainForm::updateDeviceControls() { m_devOperPanel->setEnabled(m_connected &
 
 void MainForm::OnConnected() {
   m_connected = true;
+  m_progressMuted = false;  // a job cut by the last removal has ended by now
   m_updateFirmwareButton->setEnabled(true);
   m_uploadDbButton->setEnabled(true);
   updateDeviceControls();
@@ -144,5 +194,7 @@ void MainFormImpl::onDeviceArrived(const QString& deviceName) {
 void MainFormImpl::onDeviceRemoved() {
   std::printf("DBT_DEVICEREMOVECOMPLETE\n");
   std::fflush(stdout);
+  const QString cut = interruptDeviceJobs();
   Disconnect();
+  if (!cut.isEmpty()) ask(QMessageBox::Critical, QStringLiteral("Error"), cut, QMessageBox::Ok);
 }

@@ -1,0 +1,45 @@
+// Several simulated units, each in a port of its own, behind one backend: the library opens the
+// one chosen by its node or port (CUnitLink::chooseUnit), or without a choice the first one
+// plugged in. A unit put in a port takes a new identity, so a link that chose the port's former
+// unit finds no unit there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/SimUnit.h"
+
+namespace sim {
+
+struct StationPort {
+  std::string node;  // as a hidraw node is named, e.g. "sim2"
+  std::string port;  // as a USB port path is named, e.g. "0-2"
+  std::shared_ptr<SimUnit> unit;  // null: the port is empty
+};
+
+class SimStation final : public unitlink::IHidBackend {
+ public:
+  explicit SimStation(std::vector<StationPort> ports);
+
+  std::unique_ptr<unitlink::IHidDevice> open(uint16_t vendorId, uint16_t productId) override;
+  std::unique_ptr<unitlink::IHidDevice> openUnit(uint16_t vendorId, uint16_t productId, const std::string& unit,
+                                                 std::string& identity) override;
+
+  // Puts `unit` (null: none) in port `index` in place of what was there.
+  void place(std::size_t index, std::shared_ptr<SimUnit> unit);
+  std::vector<StationPort> ports() const;
+
+ private:
+  struct Slot {
+    StationPort port;
+    uint64_t plug = 0;  // counts the units put in this port
+  };
+  mutable std::mutex m_mutex;
+  std::vector<Slot> m_slots;
+  uint64_t m_plugs = 0;
+};
+
+}  // namespace sim
