@@ -1,5 +1,6 @@
 // The configuration in the unit's flash: copy 1 (0xE000, 0xE400) is read; writes go to copy 1
 // and, only when that succeeded, to copy 2 (0xE800, 0xEC00), each sector with its trailer.
+#include <optional>
 #include <span>
 
 #include "models/ConfigImage.h"
@@ -25,9 +26,19 @@ bool UnitLink::readSector(unsigned address, QByteArray& sector) {
 }
 
 bool UnitLink::writeSectorPair(QByteArray sector, unsigned first, unsigned second) {
+  // What the unit held is kept first (once per ConfigWrite; a write without one keeps its own).
+  std::optional<ConfigWrite> own;
+  ConfigWrite* write = ConfigWrite::active();
+  if (!write) write = &own.emplace(QStringLiteral("configuration write"));
+  write->keepBefore(*this);
   AddSectorCrc(bytes(sector));
   const std::vector<unsigned char> data(sector.cbegin(), sector.cend());
-  return lib().writeBinary(data, first) && lib().writeBinary(data, second);
+  const bool written = lib().writeBinary(data, first) && lib().writeBinary(data, second);
+  if (written)
+    write->written(first, sector);
+  else
+    write->failed();
+  return written;
 }
 
 bool UnitLink::encodeProperties(GenericProperties& props, QByteArray& sector) {

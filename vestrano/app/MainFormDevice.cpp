@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "models/ConfigImage.h"
+#include "service/FirmwarePlan.h"
 #include "service/TextConv.h"
 
 using vestrano::GenericProperties;
@@ -30,23 +32,55 @@ void MainForm::updateFirmwareButton_Click() {
       m_prompts->openFileName(this, m_firmwareDialog, nameFilters(QString::fromLatin1(kFirmwareFilter)), 0);
   if (chosen.isEmpty()) return;
   m_firmwareDialog.remember(chosen);
+  if (!confirmFirmwarePlan(chosen)) return;
   m_updateFirmwareButton->setEnabled(false);
   m_worker->updateFirmware(chosen);
+  m_firmwareJob = beginDeviceJob(QStringLiteral("Update firmware"),
+                                 QStringLiteral("The unit may hold part of the new firmware: plug it in again "
+                                                "and update the firmware once more."));
 }
 
 void MainForm::onFirmwareUpdated(const QString& fileName, bool ok) {
+  if (!endDeviceJob(std::exchange(m_firmwareJob, 0))) return;  // cut by a removal: said then
   if (ok) {
     ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
         QStringLiteral("The firmware was updated from %1.\nFirmware version: %2")
             .arg(QFileInfo(fileName).fileName(), m_firmwareBox->text()),
         QMessageBox::Ok);
   } else {
+    // The file was read and planned before anything was sent: a failure now is the unit's.
     ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral(
-            "The firmware update from %1 failed.\nThe file could not be read or the unit did not take it.")
-            .arg(fileName),
+        QStringLiteral("The firmware update from %1 failed: the unit did not take it (erase, write or verify "
+                       "failed).\nThe unit may hold part of the new firmware: update the firmware once more.")
+            .arg(QDir::toNativeSeparators(fileName)),
         QMessageBox::Ok);
   }
+}
+
+// What the file will erase and write, asked before the update; a file that overwrites the
+// configuration or the event log is asked about again, naming what would be lost. A file that
+// cannot be used is said as the file's fault, with its line.
+bool MainForm::confirmFirmwarePlan(const QString& fileName) {
+  const vestrano::FirmwarePlan plan = vestrano::planFirmware(vestrano::toFileName(fileName));
+  const QString name = QDir::toNativeSeparators(fileName);
+  if (!plan.readable) {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.").arg(name, plan.problem),
+        QMessageBox::Ok);
+    return false;
+  }
+  if (ask(QMessageBox::Question, QStringLiteral("Warning"),
+          QStringLiteral("Update the firmware from %1?\n\nIt erases and writes:\n%2")
+              .arg(name, plan.lines().join(u'\n')),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  const QStringList losses = plan.losses();
+  if (losses.isEmpty()) return true;
+  return ask(QMessageBox::Question, QStringLiteral("Warning"),
+             QStringLiteral("This firmware file overwrites %1.\nThat content will be lost (the configuration "
+                            "is kept in the configuration history first).\nUpdate the firmware anyway?")
+                 .arg(losses.join(QStringLiteral(" and "))),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainForm::uploadDbButton_Click() {
@@ -55,8 +89,17 @@ void MainForm::uploadDbButton_Click() {
   if (chosen.isEmpty()) return;
   m_configDialog.remember(chosen);
   // The file's fault is said as such, before the unit is touched.
-  if (const QString refusal = vestrano::UnitLink::databaseImageRefusal(vestrano::toFileName(chosen));
-      !refusal.isEmpty()) {
+  const QFileInfo image(chosen);
+  QString refusal;
+  if (!image.isFile())
+    refusal = QStringLiteral("the file does not exist");
+  else if (!image.isReadable())
+    refusal = QStringLiteral("the file cannot be read");
+  else if (image.size() != 1024 && image.size() != 2048)
+    refusal = QStringLiteral("a configuration database has 2048 or 1024 bytes, this file has %1").arg(image.size());
+  else
+    refusal = vestrano::UnitLink::databaseImageRefusal(vestrano::toFileName(chosen));
+  if (!refusal.isEmpty()) {
     ask(QMessageBox::Critical, QStringLiteral("Error"),
         QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.")
             .arg(QDir::toNativeSeparators(chosen), refusal),
@@ -66,18 +109,29 @@ void MainForm::uploadDbButton_Click() {
   m_uploadDbButton->setEnabled(false);
   vestrano::Worker::CallOptions options;
   options.label = QStringLiteral("Update database");
+  const int job = beginDeviceJob(options.label,
+                                 QStringLiteral("The unit may hold part of the database image: plug it in again "
+                                                "and update the database once more."));
   m_worker->call<bool>(
-      this, [chosen](vestrano::UnitLink& link) { return link.loadBinaryDB(chosen); },
-      [this, chosen](bool ok) {
+      this,
+      [chosen](vestrano::UnitLink& link) {
+        vestrano::ConfigWrite history(QStringLiteral("window: Update database ") + QFileInfo(chosen).fileName());
+        return link.loadBinaryDB(chosen);
+      },
+      [this, chosen, job](bool ok) {
         m_uploadDbButton->setEnabled(m_connected);
+        if (!endDeviceJob(job)) return;
         if (ok) {
           ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
               QStringLiteral("The database image %1 was written into the device.")
                   .arg(QFileInfo(chosen).fileName()),
               QMessageBox::Ok);
         } else {
+          // The file was checked before: a failure now is the unit's.
           ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral("Writing the database image %1 into the device failed.").arg(chosen),
+              QStringLiteral("Writing the database image %1 into the device failed: the unit did not take it "
+                             "(erase, write or verify failed).\nUpdate the database once more.")
+                  .arg(QDir::toNativeSeparators(chosen)),
               QMessageBox::Ok);
         }
       },
@@ -86,11 +140,20 @@ void MainForm::uploadDbButton_Click() {
 
 void MainFormImpl::ReadDevice() {
   const bool forLog = isLogTabSelected();
-  m_worker->readConfig(
-      this, [this, forLog](vestrano::Worker::ConfigSectors sectors) { onConfigRead(sectors, forLog); });
+  const int job =
+      forLog ? beginDeviceJob(QStringLiteral("Read the log"),
+                              QStringLiteral("The log was not read; the list shown is unchanged.\n"
+                                             "Nothing on the unit was changed."))
+             : beginDeviceJob(QStringLiteral("Read from device"),
+                              QStringLiteral("The configuration was not read; the one shown is unchanged.\n"
+                                             "Nothing on the unit was changed."));
+  m_worker->readConfig(this, [this, forLog, job](vestrano::Worker::ConfigSectors sectors) {
+    onConfigRead(sectors, forLog, job);
+  });
 }
 
-void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog) {
+void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog, int job) {
+  if (!isDeviceJobRunning(job)) return;  // cut by a removal
   auto props = std::make_shared<GenericProperties>();
   QList<Transponder> list = vestrano::unusedTransponders();
   const bool propsRead = sectors.generalRead && sectors.general.size() >= int(vestrano::kSectorSize) &&
@@ -108,9 +171,11 @@ void MainFormImpl::onConfigRead(const vestrano::Worker::ConfigSectors& sectors, 
     m_logGenProperties = props;
     m_logTranspondersList = list;
     applyLOfs(*m_genProperties);
+    m_logJobs.append(job);  // ended by the list the worker hands back
     m_worker->readLog();
     return;
   }
+  endDeviceJob(job);
   if (!propsRead || !tpsRead) return;
   checkForUnsavedFile();
   m_genProperties = props;
@@ -149,7 +214,18 @@ void MainFormImpl::WriteDevice() {
   const quint64 generation = m_configGeneration;
   m_writingDevice = true;
   updateDeviceControls();
-  m_worker->writeConfig(general, tps, this, [this, generation](vestrano::UnitLinkErrors err) {
+  const int job = beginDeviceJob(QStringLiteral("Write to device"),
+                                 QStringLiteral("The unit may now hold part of the new configuration: plug it "
+                                                "in again and write it once more."));
+  // Written as the worker's writeConfig does, named for the configuration history.
+  std::function<vestrano::UnitLinkErrors(vestrano::UnitLink&)> write = [general, tps](vestrano::UnitLink& link) {
+    vestrano::ConfigWrite history(QStringLiteral("window: Write to device"));
+    const bool written = link.writeSectorPair(general, vestrano::flash::kGeneral1, vestrano::flash::kGeneral2) &&
+                         link.writeSectorPair(tps, vestrano::flash::kTransponders1, vestrano::flash::kTransponders2);
+    return written ? vestrano::ERR_NONE : vestrano::ERR_WRITE_FAILED;
+  };
+  m_worker->call<vestrano::UnitLinkErrors>(this, std::move(write), [this, generation, job](vestrano::UnitLinkErrors err) {
+    if (!endDeviceJob(job)) return;  // cut by a removal: said then, and the controls are back
     m_writingDevice = false;
     updateDeviceControls();
     if (err == vestrano::ERR_WRITE_FAILED) {
