@@ -134,6 +134,8 @@ int runLog(Context& ctx, const Args& args) {
   std::string format = args.value("format").value_or(ctx.options.json ? "json" : "table");
   if (format != "table" && format != "csv" && format != "json")
     return ctx.fail(ExitUsage, "--format table, csv or json is needed");
+  if (ctx.options.json && format != "json")
+    return ctx.fail(ExitUsage, "--json gives the log as JSON: --format " + format + " does not go with it");
 
   // The configuration read with the log renders its SMS texts and names its transponders.
   Database db;

@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "SimAccess.h"
 #include "service/UnitLink.h"
+#include "unitlink/modem/SmsText.h"
 
 namespace unitctl {
 
@@ -25,16 +26,16 @@ bool validNumber(const std::string& number) {
                      [](unsigned char c) { return std::isdigit(c); });
 }
 
-// Ctrl-Z ends the text and ESC cancels it in the modem: neither may come from the user.
-bool validSmsText(const std::string& text) {
-  return !text.empty() && text.find('\x1A') == std::string::npos && text.find('\x1B') == std::string::npos;
-}
 
 int runSms(Context& ctx, const Args& args) {
   const std::string& number = args.positional()[0];
   const std::string& text = args.positional()[1];
   if (!validNumber(number)) return ctx.fail(ExitUsage, "NUMBER: an optional + and digits, e.g. +15550100");
-  if (!validSmsText(text)) return ctx.fail(ExitUsage, "TEXT: a non-empty text without Ctrl-Z or ESC");
+  if (text.empty()) return ctx.fail(ExitUsage, "TEXT: the message is empty");
+  // What one message carries, as the modem takes it (Ctrl-Z and ESC, which end or cancel the
+  // text in the modem, among the refused characters).
+  if (const std::string problem = unitlink::modem::smsTextProblem(text); !problem.empty())
+    return ctx.fail(ExitUsage, "TEXT: " + problem + "; nothing was sent");
   if (int rc = ensureSimReady(ctx)) return rc;
   if (!UnitLink::getInstance().sendSms(fromUtf8(number), fromUtf8(text)))
     return ctx.fail(ExitFailed, "the modem did not send the SMS");
@@ -103,7 +104,12 @@ std::vector<Command> modemCommands() {
       {{"sms"},
        "NUMBER TEXT",
        "send an SMS through the unit's modem",
-       "A SIM that asks for its PIN gets it first (UNITCTL_PIN, or asked on the terminal).\nExample: unitctl "
+       "TEXT is one message: at most 160 characters of ASCII letters, digits, signs\n"
+       "and line ends ([ ] { } \\ ^ ~ | count two; no accents, no \"`\"); anything else\n"
+       "is refused before a byte is sent.\n"
+       "A SIM that asks for its PIN gets it first (UNITCTL_PIN, or asked on the\n"
+       "terminal).\n"
+       "Example: unitctl "
        "sms +15550100 \"Test from the roof\"\n",
        {},
        2,

@@ -31,7 +31,11 @@ std::string levelBar(float dbm, bool locked) {
   const double share = std::clamp((double(dbm) + 90.0) / 70.0, 0.0, 1.0);
   const int filled = int(share * kWidth + 0.5);
   std::string bar;
-  for (int i = 0; i < kWidth; ++i) bar += i < filled ? (locked ? "█" : "▒") : "·";
+  // Block characters where the terminal takes UTF-8, else ASCII.
+  static const bool blocks = localeTakesUtf8();
+  const char* full = blocks ? (locked ? "█" : "▒") : (locked ? "#" : "+");
+  const char* empty = blocks ? "·" : ".";
+  for (int i = 0; i < kWidth; ++i) bar += i < filled ? full : empty;
   return bar;
 }
 
@@ -90,7 +94,7 @@ int runMonitor(Context& ctx, const Args& args) {
       if (bars) line << "  " << levelBar(level, locked);
       ctx.out << line.str() << std::endl;
     }
-    if (!ctx.out) return ctx.fail(ExitFailed, "cannot write to the standard output");
+    if (!ctx.out) return ExitFailed;  // unitctl reports the output error once, at its end
   }
   if (Interrupt::raised() && !ctx.options.json) ctx.err << "unitctl: monitoring stopped\n";
   return ExitOk;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace unitctl {
 
@@ -83,6 +84,17 @@ std::string csvField(const std::string& text) {
 void printCsvRow(std::ostream& out, const Row& row) {
   for (std::size_t i = 0; i < row.size(); ++i) out << (i ? "," : "") << csvField(row[i]);
   out << "\r\n";
+}
+
+bool localeTakesUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    QString locale = QString::fromLatin1(value).toLower();
+    locale.remove(QLatin1Char('-'));
+    return locale.contains(QLatin1String("utf8"));
+  }
+  return false;
 }
 
 std::string number(double value) {

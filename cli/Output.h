@@ -26,6 +26,9 @@ void printJson(std::ostream& out, const QJsonValue& value);
 std::string csvField(const std::string& text);
 void printCsvRow(std::ostream& out, const Row& row);
 
+// Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG) writes UTF-8.
+bool localeTakesUtf8();
+
 // A number in the C locale, up to 7 significant digits (12.3, 25, 0.5).
 std::string number(double value);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,24 @@
 namespace unitctl {
 
 namespace {
+
+// What a signal handler needs to give the terminal its echo back.
+volatile std::sig_atomic_t g_silenced = 0;
+int g_terminal = -1;
+termios g_saved{};
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Echo back on, then the signal's own action (the process ends as the signal says).
+extern "C" void restoreAndEnd(int signal) {
+  if (g_silenced) ::tcsetattr(g_terminal, TCSAFLUSH, &g_saved);
+  g_silenced = 0;
+  const char newline = '\n';  // the prompt's line ends
+  const ssize_t ignored = ::write(g_terminal, &newline, 1);
+  (void)ignored;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 // The controlling terminal with echo switched off for as long as this lives.
 class SilentTerminal {
@@ -22,10 +42,23 @@ class SilentTerminal {
     termios quiet = m_saved;
     quiet.c_lflag &= tcflag_t(~ECHO);
     quiet.c_lflag |= ECHONL;
+    g_terminal = m_fd;
+    g_saved = m_saved;
+    struct sigaction action {};
+    action.sa_handler = restoreAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      ::sigaction(kEndingSignals[i], &action, &m_previous[i]);
+    g_silenced = 1;
     m_silenced = ::tcsetattr(m_fd, TCSAFLUSH, &quiet) == 0;
+    if (!m_silenced) g_silenced = 0;
   }
   ~SilentTerminal() {
     if (m_silenced) ::tcsetattr(m_fd, TCSAFLUSH, &m_saved);
+    g_silenced = 0;
+    if (m_fd >= 0 && g_terminal == m_fd)
+      for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &m_previous[i], nullptr);
     if (m_fd >= 0) ::close(m_fd);
   }
   SilentTerminal(const SilentTerminal&) = delete;
@@ -49,6 +82,7 @@ class SilentTerminal {
   int m_fd;
   termios m_saved{};
   bool m_silenced = false;
+  struct sigaction m_previous[std::size(kEndingSignals)] {};
 };
 
 bool digitsOnly(const std::string& code) {
@@ -67,6 +101,8 @@ void wipe(std::string& code) {
   std::fill(code.begin(), code.end(), '\0');
   code.clear();
 }
+
+bool fromEnvironment(const SecretSpec& spec) { return std::getenv(spec.variable) != nullptr; }
 
 int readSecret(const Context& ctx, const SecretSpec& spec, std::string& code) {
   if (const char* fromEnvironment = std::getenv(spec.variable)) {

@@ -23,8 +23,13 @@ inline constexpr SecretSpec kPuk{"UNITCTL_PUK", "SIM PUK: ", 8, 8, false};
 inline constexpr SecretSpec kNewPinAfterPuk{"UNITCTL_NEW_PIN", "New SIM PIN (4 digits): ", 4, 4, true};
 inline constexpr SecretSpec kNewPin{"UNITCTL_NEW_PIN", "New SIM PIN: ", 4, 8, true};
 
-// ExitOk with the digits in `code`, or ExitUsage after a one-line message.
+// ExitOk with the digits in `code`, or ExitUsage after a one-line message. While the terminal is
+// asked, its echo is off; it comes back on every way out, a signal (SIGTERM, SIGINT, SIGHUP,
+// SIGQUIT) included.
 int readSecret(const Context& ctx, const SecretSpec& spec, std::string& code);
+
+// Whether readSecret takes the code from its environment variable (not from the terminal).
+bool fromEnvironment(const SecretSpec& spec);
 
 // Overwrites a code before its memory is given back.
 void wipe(std::string& code);

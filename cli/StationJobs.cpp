@@ -20,6 +20,8 @@ std::vector<StationJob> stationJobs() {
                       const station::TuneCheck check = station::runTuneCheck(link, tp);
                       caption = check.passed() ? station::tunedCaption(tp, check.signal.levelDbm)
                                                : station::tuneCaption(tp);
+                      // The unit's symbol as unitctl writes it everywhere (the window keeps its text).
+                      caption.replace(QStringLiteral(" dbm"), QStringLiteral(" dBm"));
                       return check.passed();
                     }});
   return jobs;

@@ -21,8 +21,8 @@ std::optional<POLARIZATION> parsePolarizationArg(const std::string& text) {
 }
 
 std::optional<DVB_STD> parseStandardArg(const std::string& text) {
-  if (text == "S1" || text == "DVB-S" || text == "s1") return DVB_STD::DVB_S1;
-  if (text == "S2" || text == "DVB-S2" || text == "s2") return DVB_STD::DVB_S2;
+  if (text == "S1" || text == "DVB-S" || text == "s1" || text == "dvb-s") return DVB_STD::DVB_S1;
+  if (text == "S2" || text == "DVB-S2" || text == "s2" || text == "dvb-s2") return DVB_STD::DVB_S2;
   return parseStandard(fromUtf8(text));
 }
 
@@ -33,6 +33,14 @@ std::optional<int> parseNumber(const std::string& text, int low, int high) {
 }
 
 }  // namespace
+
+std::string transponderValue(const std::string& field, const std::string& value) {
+  if (field == "polarization")
+    if (const auto polarization = parsePolarizationArg(value)) return utf8(memberName(*polarization));
+  if (field == "standard")
+    if (const auto standard = parseStandardArg(value)) return utf8(memberName(*standard));
+  return value;
+}
 
 int transponderFromArgs(Context& ctx, const Args& args, const std::string& usage, Transponder& out) {
   const auto& p = args.positional();

@@ -12,6 +12,7 @@
 #include "EditLock.h"
 #include "ConfigView.h"
 #include "Output.h"
+#include "TransponderArgs.h"
 #include "Session.h"
 #include "models/ConfigImage.h"
 #include "models/TranspondersModel.h"
@@ -227,7 +228,7 @@ int runSet(Context& ctx, const Args& args) {
     const auto column = findColumn(field);
     if (!column)
       return ctx.fail(ExitUsage, "unknown field '" + field + "' (unitctl tp set --help lists them)");
-    edits.push_back({*column, field, p[i].substr(equals + 1)});
+    edits.push_back({*column, field, transponderValue(field, p[i].substr(equals + 1))});
   }
 
   int lockRc = ExitOk;
@@ -273,6 +274,20 @@ const char* const kWhere =
     "the file is replaced atomically.\n";
 
 }  // namespace
+
+std::vector<std::string> transponderFieldNames() {
+  std::vector<std::string> names;
+  for (int column = 0; column < TranspondersModel::COLUMN_COUNT; ++column) names.push_back(fieldName(column));
+  return names;
+}
+
+QJsonObject transponderFieldsJson(vestrano::Database& db, int row) {
+  TranspondersModel model;
+  model.setTransponders(&*db.tpList);
+  model.setThresholdHeader(TranspondersModel::thresholdHeader(db.genProps->th_cmp_param));
+  return rowJson(model, row);
+}
+
 
 std::vector<Command> transponderCommands() {
   return {

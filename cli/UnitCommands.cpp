@@ -16,6 +16,22 @@ namespace {
 
 constexpr std::size_t kSerialLength = 16;
 
+// What keeps `sn` from being a serial number: the first character that is not printable ASCII
+// (named, with its place), else a wrong length; empty when it is one.
+std::string serialProblem(const std::string& sn) {
+  const QString text = fromUtf8(sn);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c > ' ' && c < 0x7F) continue;
+    const std::string where = " at character " + std::to_string(i + 1);
+    if (c == ' ') return "a blank" + where;
+    if (c < ' ' || c == 0x7F) return "control character " + hex(c, 2) + where;
+    return "\"" + utf8(QString(text[i])) + "\"" + where;
+  }
+  if (std::size_t(text.size()) != kSerialLength) return "got " + std::to_string(text.size());
+  return {};
+}
+
 int runSerialRead(Context& ctx, const Args&) {
   if (int rc = ctx.session.connect()) return rc;
   const QString serial = UnitLink::getInstance().readSerialNumber();
@@ -29,10 +45,8 @@ int runSerialRead(Context& ctx, const Args&) {
 
 int runSerialWrite(Context& ctx, const Args& args) {
   const std::string& sn = args.positional()[0];
-  if (sn.size() != kSerialLength ||
-      !std::all_of(sn.begin(), sn.end(), [](char c) { return c > ' ' && c < 0x7F; }))
-    return ctx.fail(ExitUsage,
-                    "a serial number is 16 printable ASCII characters, got " + std::to_string(sn.size()));
+  if (const std::string problem = serialProblem(sn); !problem.empty())
+    return ctx.fail(ExitUsage, "a serial number is 16 printable ASCII characters without blanks: " + problem);
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   // The number can be written once only, into erased flash.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "demo/DemoConfig.h"
 #include "demo/DemoLogWeek.h"
@@ -41,20 +42,22 @@ sim::SimProfile demoProfile() {
   return profile;
 }
 
-// VESTRANO_SIM_DISH_OFFSET: degrees off the satellite (0 when unset or not a number).
-double dishOffsetFromEnvironment() {
+// VESTRANO_SIM_DISH_OFFSET: degrees off the satellite (0 when unset); nothing when it is set to
+// something other than a number.
+std::optional<double> dishOffsetFromEnvironment() {
   const char* value = std::getenv("VESTRANO_SIM_DISH_OFFSET");
   if (value == nullptr || *value == '\0') return 0.0;
   char* end = nullptr;
   const double degrees = std::strtod(value, &end);
-  return (*end == '\0' && std::isfinite(degrees)) ? std::fabs(degrees) : 0.0;
+  if (*end != '\0' || !std::isfinite(degrees)) return std::nullopt;
+  return std::fabs(degrees);
 }
 
 // The parts that are the same in every run: peripherals, versions, the sky, the voltages.
 sim::SimulatedUnit buildUnit(const DemoConfiguration& config) {
   sim::SimulatedUnit unit = sim::makeSimulatedUnit(demoProfile());
   unit.demod->setSky(config.sky);
-  unit.demod->setDishOffsetDeg(dishOffsetFromEnvironment());
+  unit.demod->setDishOffsetDeg(dishOffsetFromEnvironment().value_or(0.0));
   std::lock_guard guard(unit.unit->mutex());
   unit.modem->card().pin = kDemoPin;
   unit.modem->card().puk = kDemoPuk;
@@ -114,6 +117,17 @@ bool namedFaulty(int number) {
   return false;
 }
 
+// The holder that the lock file names, or "another program".
+std::string lockHolder(int fd) {
+  char text[128] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return "another program";
+  std::string holder(text, std::size_t(n));
+  for (char& c : holder)
+    if (c < ' ' || c > '~') c = '?';
+  return holder;
+}
+
 bool virtualTimeOnly() {
   const char* value = std::getenv("VESTRANO_SIM_VIRTUAL_TIME");
   return value != nullptr && std::strcmp(value, "1") == 0;
@@ -133,7 +147,10 @@ fs::path defaultStateFile() {
   return base / "vestrano" / "simulated-unit.bin";
 }
 
-StateLock::StateLock(const fs::path& stateFile) {
+StateLock::StateLock(const fs::path& stateFile) : StateLock(stateFile, std::chrono::milliseconds::max(), {}) {}
+
+StateLock::StateLock(const fs::path& stateFile, std::chrono::milliseconds limit,
+                     const std::function<void(const std::string&)>& waiting) {
   std::error_code ec;
   const fs::path folder = stateFile.parent_path();
   if (!folder.empty()) {
@@ -150,22 +167,51 @@ StateLock::StateLock(const fs::path& stateFile) {
     m_error = "cannot open " + lockFile.string() + ": " + std::strerror(errno);
     return;
   }
-  int rc = 0;
-  do rc = ::flock(fd, LOCK_EX);
-  while (rc != 0 && errno == EINTR);
+  int rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  if (rc != 0 && errno == EWOULDBLOCK) {
+    if (waiting) waiting(lockHolder(fd));
+    constexpr auto kPoll = std::chrono::milliseconds(50);
+    const auto deadline = limit == std::chrono::milliseconds::max() ? std::chrono::steady_clock::time_point::max()
+                                                                     : std::chrono::steady_clock::now() + limit;
+    do {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        m_timedOut = true;
+        m_error = "the simulated unit stayed in use by " + lockHolder(fd);
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(kPoll);
+      rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && (errno == EWOULDBLOCK || errno == EINTR));
+  }
   if (rc != 0) {
     m_error = "cannot lock " + lockFile.string() + ": " + std::strerror(errno);
     ::close(fd);
     return;
   }
+  // Who holds it, for whoever has to wait.
+  const std::string holder = std::string(program_invocation_short_name) + ", pid " + std::to_string(::getpid());
+  if (::ftruncate(fd, 0) == 0) {
+    const ssize_t ignored = ::pwrite(fd, holder.data(), holder.size(), 0);
+    (void)ignored;
+  }
   m_fd = fd;
 }
 
 StateLock::~StateLock() {
-  if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+  if (m_fd < 0) return;
+  if (::ftruncate(m_fd, 0) != 0) {
+    // The holder's name stays; the next holder writes its own.
+  }
+  ::close(m_fd);  // closing releases the lock
 }
 
 std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std::string& error) {
+  if (!dishOffsetFromEnvironment()) {
+    error = std::string("VESTRANO_SIM_DISH_OFFSET=") + std::getenv("VESTRANO_SIM_DISH_OFFSET") +
+            " is not a number of degrees (e.g. 1.5)";
+    return std::nullopt;
+  }
   const DemoConfiguration config = demoConfiguration();
   DemoUnit demo{buildUnit(config), stateFile, StateOrigin::Loaded, {}, {}};
   std::optional<std::vector<uint8_t>> bytes;
@@ -177,9 +223,14 @@ std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std:
       return demo;
     }
     // Kept for whoever wants to look at it; the unit starts over.
+    // Each damaged file keeps its own copy: "<file>.damaged", then "<file>.damaged.2", ...
     fs::path damaged = stateFile;
     damaged += ".damaged";
     std::error_code ec;
+    for (int n = 2; fs::symlink_status(damaged, ec).type() != fs::file_type::not_found && n <= 1000; ++n) {
+      damaged = stateFile;
+      damaged += ".damaged." + std::to_string(n);
+    }
     fs::rename(stateFile, damaged, ec);
     if (!ec) demo.damagedCopy = damaged;
   }

@@ -5,8 +5,10 @@
 // the next one reads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,15 +50,22 @@ class StateLock {
   // Waits for the lock. ok() false, with the reason in error(), when the folder or the lock file
   // cannot be made.
   explicit StateLock(const std::filesystem::path& stateFile);
+  // Waits at most `limit` (wall time) for the lock; when another process holds it, `waiting` is
+  // told first who that is ("unitctl, pid 4242", or "another program"). ok() false when the time
+  // ran out (timedOut() true) or the lock cannot be made.
+  StateLock(const std::filesystem::path& stateFile, std::chrono::milliseconds limit,
+            const std::function<void(const std::string& holder)>& waiting);
   ~StateLock();
   StateLock(const StateLock&) = delete;
   StateLock& operator=(const StateLock&) = delete;
 
   bool ok() const { return m_fd >= 0; }
+  bool timedOut() const { return m_timedOut; }
   const std::string& error() const { return m_error; }
 
  private:
   int m_fd = -1;
+  bool m_timedOut = false;
   std::string m_error;
 };
 
@@ -64,7 +73,8 @@ class StateLock {
 std::filesystem::path defaultStateFile();
 
 // Opens the demo unit kept in the state file (the caller holds its StateLock); builds a fresh one
-// (and writes the file) when the file is missing or damaged (then kept as "<file>.damaged"), or
+// (and writes the file) when the file is missing or damaged (then kept as "<file>.damaged", or
+// "<file>.damaged.2" and on when earlier copies are there), or
 // when `reset` asks to start over. Nothing, with the reason in `error`, when the state file
 // cannot be used at all (a folder in its place, no permission) or a fresh one cannot be saved.
 std::optional<DemoUnit> openDemoUnit(const std::filesystem::path& stateFile, bool reset, std::string& error);

@@ -175,6 +175,7 @@ class SimDialogsTest : public QObject {
     QTest::keyClicks(wrong->pinBox(), QStringLiteral("0000"));
     QVERIFY(apply(*wrong));  // a rejected PIN still closes with OK; the status tells the rest
     QCOMPARE(withCard([](sim::SimCard& c) { return c.pinTriesLeft; }), 2);
+    QCOMPARE(m_informed, QStringList{"Vestrano: The SIM refused the PIN (2 tries left)."});
     QVERIFY(m_settings->SimPIN().isEmpty());
 
     auto right = makeDialog(SIM_NEED_PIN);
@@ -223,6 +224,7 @@ class SimDialogsTest : public QObject {
     QTest::keyClicks(wrong->newPinBox(), QStringLiteral("1111"));
     QVERIFY(apply(*wrong));
     QCOMPARE(withCard([](sim::SimCard& c) { return c.pukTriesLeft; }), sim::SimCard::kPukTries - 1);
+    QCOMPARE(m_informed.last(), QStringLiteral("Vestrano: The SIM refused the PUK (9 tries left)."));
     QCOMPARE(m_settings->SimPIN(), QStringLiteral("2468"));
   }
 

@@ -30,6 +30,17 @@ std::array<unsigned char, 4> lineBytes(uint32_t bits) {
           static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
 }
 
+// One mask per direction of the traffic for as long as the modem is on, so that a command split
+// across calls (a raw write and its rest, an echo collected in two calls) is still masked.
+SecretMask& txTraffic() {
+  static SecretMask mask;
+  return mask;
+}
+SecretMask& rxTraffic() {
+  static SecretMask mask;
+  return mask;
+}
+
 bool beginsTextEntry(const std::string& command) {
   return command.rfind("AT+CMGS=", 0) == 0 || command.rfind("AT^EMSEND=", 0) == 0;
 }
@@ -38,15 +49,13 @@ bool beginsTextEntry(const std::string& command) {
 
 bool CUnitLink::uartWrite(const char* data, unsigned length) {
   return guarded(*lock, false, [&] {
-    SecretMask txMask;
-    return UartBridge(device->link, *callbacks).write(data, length, txMask);
+    return UartBridge(device->link, *callbacks).write(data, length, txTraffic());
   });
 }
 
 int CUnitLink::uartWriteRead(const char* tx, unsigned txLength, char* rx, unsigned rxCapacity) {
   return guarded(*lock, 0, [&] {
-    SecretMask txMask, rxMask;
-    return UartBridge(device->link, *callbacks).exchange(tx, txLength, rx, rxCapacity, txMask, rxMask);
+    return UartBridge(device->link, *callbacks).exchange(tx, txLength, rx, rxCapacity, txTraffic(), rxTraffic());
   });
 }
 
@@ -69,7 +78,8 @@ bool CUnitLink::sendATCmd(std::string command, int timeout100ms) {
     if (command != "+++") working.push_back(kCr);  // the escape from data mode goes out bare
 
     UartBridge bridge(device->link, *callbacks);
-    SecretMask txMask, rxMask;
+    SecretMask& txMask = txTraffic();
+    SecretMask& rxMask = rxTraffic();
     if (timeout100ms <= 0) return bridge.write(working.data(), unsigned(working.size()), txMask);
 
     char rx[kUartFrameBytes];
@@ -98,10 +108,9 @@ bool CUnitLink::rcvATCmd(std::string& answer, int polls) {
     if (modemState == MODEM_POWERED) modemInit2(true);
 
     UartBridge bridge(device->link, *callbacks);
-    SecretMask txMask, rxMask;
     std::array<char, kCollectCapacity + 1> buffer{};
     for (;;) {
-      int n = bridge.exchange(nullptr, 0, buffer.data(), kCollectCapacity, txMask, rxMask);
+      int n = bridge.exchange(nullptr, 0, buffer.data(), kCollectCapacity, txTraffic(), rxTraffic());
       if (n > 0) {
         answer = trimmedFront(std::string_view(buffer.data(), unsigned(n)));
         if (!answer.empty()) return true;
@@ -119,6 +128,8 @@ bool CUnitLink::modemInit1() {
   return guarded(*lock, false, [&] {
     if (modemState != MODEM_OFF) return false;
     trace("modemInit1\n");
+    txTraffic().reset();  // a command cut off before the restart is not continued
+    rxTraffic().reset();
 
     auto mask = lineBytes(kStartLine2 | kStartLine1 | kPowerLine);
     auto value = lineBytes(kStartLine1);  // lines 10 and 16 low, line 11 high

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "unitlink/modem/ModemConstants.h"
+#include "unitlink/modem/SmsText.h"
 
 namespace unitlink::modem {
 
@@ -65,7 +66,8 @@ bool isPhoneNumber(std::string_view value) {
 }
 
 bool isSmsText(std::string_view value) {
-  return value.find(kCtrlZ) == std::string_view::npos && value.find(kEsc) == std::string_view::npos;
+  return value.find(kCtrlZ) == std::string_view::npos && value.find(kEsc) == std::string_view::npos &&
+         smsTextProblem(value).empty();
 }
 
 SimStatus classifySimAnswer(std::string_view answer) {

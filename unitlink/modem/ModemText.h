@@ -20,7 +20,8 @@ bool contains(const char* data, std::size_t length, std::string_view key);
 bool isPinOrPuk(std::string_view value);
 // A phone number: an optional "+" and 1 to 20 decimal digits.
 bool isPhoneNumber(std::string_view value);
-// An SMS text may hold anything but the bytes that end or cancel the text entry.
+// An SMS text may hold neither the bytes that end or cancel the text entry nor what one message
+// cannot carry (SmsText.h).
 bool isSmsText(std::string_view value);
 
 // Answer to AT+CPIN? (already trimmed) to SIM state; first matching key wins.

@@ -11,16 +11,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVBoxLayout>
 
 #include "ConsoleScript.h"
 #include "service/MyUserSettings.h"
 #include "service/Worker.h"
+#include "unitlink/modem/SecretMask.h"
 
 namespace {
 
@@ -104,6 +108,8 @@ QWidget* DebugView::buildModemTab() {
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setCompletionMode(QCompleter::PopupCompletion);
   modemCmdTextBox->setCompleter(completer);
+  // An open list takes the next click to close itself: a click on "send" must send as well.
+  completer->popup()->installEventFilter(this);
   sendATCmdBtn = button("send", "sendATCmdBtn", page);
 
   auto* label1 = caption("Answer:", "label1", page);
@@ -258,20 +264,34 @@ void DebugView::OnDevConnection(bool connected) {
 // ---- AT commands ----
 
 void DebugView::logTraffic(bool received, const QString& chunk) {
-  if (chunk.isEmpty()) return;
-  QString entry = QTime::currentTime().toString(QStringLiteral("[HH:mm:ss:zzz]")) +
-                  (received ? QStringLiteral("< ") : QStringLiteral("> ")) + chunk;
-  // Each chunk ends its line, so the next one starts on a new line.
-  if (!entry.endsWith(QStringLiteral("\r\n")))
-    entry += entry.endsWith(QLatin1Char('\r')) ? QStringLiteral("\n") : QStringLiteral("\r\n");
-  // The box keeps lines, not line-end characters.
-  entry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // One line per text line, each with its time stamp and direction; the modem's framing line
+  // ends ("\r\nOK\r\n") leave no stamp alone and no blank line.
+  static const QRegularExpression kLineEnds(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = chunk.split(kLineEnds, Qt::SkipEmptyParts);
+  if (lines.isEmpty()) return;
+  const QString stamp = QTime::currentTime().toString(QStringLiteral("[HH:mm:ss:zzz]")) +
+                        (received ? QStringLiteral("< ") : QStringLiteral("> "));
+  QString entry;
+  for (const QString& line : lines) entry += stamp + line + QLatin1Char('\n');
   QTextCursor end(modemAnswerTextBox->document());
   end.movePosition(QTextCursor::End);
   end.insertText(visible(entry));
   modemAnswerTextBox->ensureCursorVisible();
   modemAnswerTextBox->moveCursor(QTextCursor::End);
+}
+
+bool DebugView::eventFilter(QObject* watched, QEvent* event) {
+  QCompleter* completer = modemCmdTextBox->completer();
+  if (completer && watched == completer->popup() && event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QPoint onSend = sendATCmdBtn->mapFromGlobal(press->globalPosition().toPoint());
+    if (press->button() == Qt::LeftButton && sendATCmdBtn->isEnabled() && sendATCmdBtn->rect().contains(onSend)) {
+      completer->popup()->hide();
+      sendATCmdBtn->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QString DebugView::logText() const { return modemAnswerTextBox->toPlainText(); }
@@ -289,6 +309,11 @@ void DebugView::sendATCmdBtn_Click() {
   const QString command = modemCmdTextBox->text();
   if (command.isEmpty() || !m_worker) return;
   m_worker->sendATCmd(command);
+  // A PIN or PUK stays neither in the completion list nor in the box (the log shows it masked).
+  if (unitlink::modem::carriesSecret(command.toStdString())) {
+    modemCmdTextBox->clear();
+    return;
+  }
   addToCompletion(command);
   modemCmdTextBox->selectAll();  // typing replaces it; ENTER sends it again
 }

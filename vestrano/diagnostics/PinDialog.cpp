@@ -12,6 +12,7 @@
 
 #include "service/MyUserSettings.h"
 #include "service/Worker.h"
+#include "unitlink/modem/SimReadings.h"
 #include "vestrano/widgets/ScreenFit.h"
 
 using vestrano::UnitLink;
@@ -22,6 +23,16 @@ constexpr int kPinLength = 4;
 constexpr int kPukLength = 8;
 
 bool needsPuk(SimStatus status) { return status == SIM_NEED_PUK || status == SIM_NEED_PUK2; }
+
+// "The SIM refused the PIN (2 tries left)."; the tries when the modem tells them.
+QString refusal(const QString& code, int triesLeft) {
+  QString text = QStringLiteral("The SIM refused the %1").arg(code);
+  if (triesLeft >= 0)
+    text += triesLeft == 1 ? QStringLiteral(" (1 try left)") : QStringLiteral(" (%1 tries left)").arg(triesLeft);
+  text += QLatin1Char('.');
+  if (triesLeft == 0 && code == QLatin1String("PIN")) text += QStringLiteral(" It now needs its PUK.");
+  return text;
+}
 
 QString captionFor(SimStatus status) {
   switch (status) {
@@ -184,7 +195,10 @@ void PinDialog::buttonApply_Click() {
     run([code, newCode](UnitLink& link) { return link.unlockSimSetNewPin(code, newCode); },
         [this, newCode](bool ok) {
           if (ok && m_simStatus == SIM_NEED_PUK && m_settings) m_settings->setSimPIN(newCode);
-          finish();
+          if (ok)
+            finish();
+          else
+            refused(QStringLiteral("PUK"));
         });
     return;
   }
@@ -215,6 +229,26 @@ void PinDialog::buttonApply_Click() {
           else if (!change && m_simStatus == SIM_NEED_PIN)
             m_settings->setSimPIN(code);
         }
+        if (ok)
+          finish();
+        else
+          refused(QStringLiteral("PIN"));
+      });
+}
+
+// Says that the SIM refused `code`, with the tries it has left, then closes.
+void PinDialog::refused(const QString& code) {
+  if (!m_worker) {
+    inform(QStringLiteral("Vestrano"), refusal(code, -1));
+    finish();
+    return;
+  }
+  const std::string name = "SIM " + code.toStdString();
+  m_worker->call<int>(
+      this,
+      [name](UnitLink&) { return unitlink::modem::readTriesLeft(CUnitLink::getInstance(), name).value_or(-1); },
+      [this, code](int triesLeft) {
+        inform(QStringLiteral("Vestrano"), refusal(code, triesLeft));
         finish();
       });
 }

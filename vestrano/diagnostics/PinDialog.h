@@ -1,6 +1,7 @@
 // The SIM code dialog: PIN, PUK, PIN2 or PUK2 entry, PIN change and switching PIN checking off.
 // The SIM operation runs on the worker; the dialog waits for its result with the window alive and
-// cannot be closed meanwhile. It closes with OK once the operation has answered.
+// cannot be closed meanwhile. It closes with OK once the operation has answered; a code the SIM
+// refused is told first, with the tries left when the modem tells them.
 #pragma once
 
 #include <QDialog>
@@ -59,6 +60,7 @@ class PinDialog : public QDialog {
   // Runs the SIM operation on the worker; `done` gets its result here.
   void run(std::function<bool(vestrano::UnitLink&)> job, std::function<void(bool)> done);
   void inform(const QString& title, const QString& text);
+  void refused(const QString& code);
   void finish();
 
   QLabel* label;
