@@ -5,9 +5,10 @@ namespace unitctl {
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> table = [] {
     std::vector<Command> all;
-    for (auto group : {infoCommands, configCommands, configDiffCommands, transponderCommands, logCommands,
-                       programCommands, testCommands, lineCommands, monitorCommands, simCommands,
-                       modemCommands, unitCommands, docCommands}) {
+    for (auto group : {infoCommands, listCommands, configCommands, configDiffCommands, historyCommands,
+                       transponderCommands, logCommands, programCommands, testCommands, lineCommands,
+                       monitorCommands, simCommands, modemCommands, unitCommands, reportCommands,
+                       docCommands}) {
       auto commands = group();
       all.insert(all.end(), commands.begin(), commands.end());
     }

@@ -23,8 +23,11 @@ struct Command {
 };
 
 std::vector<Command> infoCommands();
+std::vector<Command> listCommands();
 std::vector<Command> configCommands();
 std::vector<Command> configDiffCommands();
+std::vector<Command> historyCommands();   // config history, config restore
+std::vector<Command> reportCommands();    // report (support bundle)
 std::vector<Command> transponderCommands();
 std::vector<Command> logCommands();
 std::vector<Command> programCommands();

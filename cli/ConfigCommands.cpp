@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "ConfigSource.h"
 #include "ConfigView.h"
+#include "HistoryCommands.h"
 #include "Output.h"
 #include "Secrets.h"
 #include "Session.h"
@@ -52,7 +53,7 @@ int deliver(Context& ctx, const std::string& target, const QByteArray& bytes, co
   if (target == "-") {
     ctx.out.write(bytes.constData(), bytes.size());
     ctx.out.flush();
-    return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+    return ctx.out ? ExitOk : ExitFailed;  // unitctl reports the output error once, at its end
   }
   if (!unitlink::codecs::writeFileAtomically(
           target, std::string_view(bytes.constData(), std::size_t(bytes.size())), accessFor(db)))
@@ -67,6 +68,8 @@ int runRead(Context& ctx, const Args& args) {
   Database db;
   if (int rc = readUnitConfiguration(ctx, db)) return rc;
   if (!out) {
+    if (ctx.options.json)
+      return ctx.fail(ExitUsage, "config read prints the text configuration; as JSON: unitctl --json config show");
     QByteArray text;
     if (!encodeFile(db, "txt", text)) return encodeFailure(ctx, db);
     return deliver(ctx, "-", text, db);
@@ -95,8 +98,13 @@ int runWrite(Context& ctx, const Args& args) {
   if (int rc = ctx.session.connect()) return rc;
   auto& link = UnitLink::getInstance();
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(*db.genProps, err)) return unitWriteFailure(ctx, err);
-  if (!link.exportTransponders(*db.tpList)) return unitWriteFailure(ctx, ERR_WRITE_FAILED);
+  {
+    ConfigWrite write(QStringLiteral("unitctl config write ") + fromUtf8(args.positional()[0]));
+    const bool written = link.exportProperties(*db.genProps, err) && link.exportTransponders(*db.tpList);
+    reportHistory(ctx, write);
+    if (!written) return unitWriteFailure(ctx, err == ERR_NONE ? ERR_WRITE_FAILED : err);
+  }
+  if (int rc = ctx.session.save()) return rc;
   ctx.err << "Configuration written to the unit. Disconnect the unit to test the changes.\n";
   return ExitOk;
 }
@@ -200,11 +208,17 @@ int runSet(Context& ctx, const Args& args) {
   if (const QString refusal = sectorRoomRefusal(props); !refusal.isEmpty())
     return ctx.fail(ExitUsage, utf8(refusal) + "; nothing was written");
   UnitLinkErrors err = ERR_NONE;
-  if (!link.exportProperties(props, err)) return unitWriteFailure(ctx, err);
+  {
+    ConfigWrite write(QStringLiteral("unitctl config set ") + QString::fromLatin1(info->name));
+    const bool written = link.exportProperties(props, err);
+    reportHistory(ctx, write);
+    if (!written) return unitWriteFailure(ctx, err);
+  }
   // What is shown is what the unit now holds.
   GenericProperties stored;
   if (!link.importProperties(stored))
     return ctx.fail(ExitFailed, name + " was written but the configuration could not be read back");
+  if (int rc = ctx.session.save()) return rc;
   if (ctx.options.json)
     printJson(ctx.out, QJsonObject{{"name", info->name}, {"value", maskedJson(stored, *info)}});
   else

@@ -6,7 +6,9 @@
 #include "Commands.h"
 #include "ConfigSource.h"
 #include "ConfigView.h"
+#include "HistoryCommands.h"
 #include "Output.h"
+#include "TransponderArgs.h"
 
 namespace unitctl {
 
@@ -16,15 +18,8 @@ namespace {
 
 int readSide(Context& ctx, const std::string& side, Database& db) {
   if (side == "device") return readUnitConfiguration(ctx, db);
+  if (isHistorySide(side)) return readHistorySide(ctx, side, db);
   return readConfigurationFile(ctx, side, db);
-}
-
-// The transponder table's columns, as `config show` prints them.
-QJsonObject rowJson(const Row& header, const Row& row) {
-  QJsonObject o;
-  for (std::size_t i = 0; i < header.size() && i < row.size(); ++i)
-    o[QString::fromStdString(header[i])] = QString::fromStdString(row[i]);
-  return o;
 }
 
 int runDiff(Context& ctx, const Args& args) {
@@ -60,8 +55,8 @@ int runDiff(Context& ctx, const Args& args) {
     const Row ry = inUse(y) ? transponderRow(y) : Row{};
     if (rx == ry) continue;
     QJsonObject o{{"number", int(i + 1)}};
-    o["a"] = rx.empty() ? QJsonValue() : QJsonValue(rowJson(header, rx));
-    o["b"] = ry.empty() ? QJsonValue() : QJsonValue(rowJson(header, ry));
+    o["a"] = rx.empty() ? QJsonValue() : QJsonValue(transponderFieldsJson(left, int(i)));
+    o["b"] = ry.empty() ? QJsonValue() : QJsonValue(transponderFieldsJson(right, int(i)));
     transponders.append(o);
     // One line per column that differs.
     for (std::size_t c = 1; c < header.size(); ++c) {
@@ -87,7 +82,7 @@ int runDiff(Context& ctx, const Args& args) {
     }
     if (!tpRows.empty()) printTable(ctx.out, {"TP", "Column", a, b}, tpRows);
   }
-  if (!ctx.out) return ctx.fail(ExitFailed, "cannot write to the standard output");
+  if (!ctx.out) return ExitFailed;  // unitctl reports the output error once, at its end
   return equal ? ExitOk : ExitFailed;
 }
 
@@ -98,7 +93,8 @@ std::vector<Command> configDiffCommands() {
       {{"config", "diff"},
        "A B",
        "show what differs between two configurations",
-       "A and B are .bin or .txt files, or the word device for the unit's configuration.\n"
+       "A and B are .bin or .txt files, the word device for the unit's configuration, or\n"
+       "history:N for entry N of unitctl config history (what the unit held before a write).\n"
        "Parameters and transponders that differ, side by side (the SIM PIN only as differing).\n"
        "Exit code 0 when they are equal, 1 when they differ.\n"
        "Example: unitctl config diff site.txt device\n",

@@ -15,6 +15,9 @@ struct GlobalOptions {
   bool reset = false;     // start the demo unit over
   bool json = false;      // machine-readable output
   bool verbose = false;   // the library's trace lines on the error output
+  std::string unit;       // --unit as given: a node, a USB port path or a serial number
+  std::string chosenUnit; // the node or port the library is told to open; empty: no choice
+  int simUnit = 1;        // with --simulate: which demo unit (0: none is plugged)
 };
 
 struct Context {

@@ -6,6 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "ConfigView.h"
+#include "TransponderArgs.h"
+
 namespace unitctl {
 namespace {
 
@@ -19,6 +22,7 @@ struct GlobalOption {
 constexpr GlobalOption kGlobalOptions[] = {
     {"--simulate", "talk to the simulated demo unit instead of USB"},
     {"--simulate-reset", "start the simulated unit over (implies --simulate)"},
+    {"--unit", "NODE|PORT|SERIAL: the unit to talk to when several are plugged in (see unitctl list)"},
     {"--json", "machine-readable output"},
     {"--verbose", "show the device library's trace lines on the error output"},
     {"-h, --help", "help; after a command, help on that command"},
@@ -28,6 +32,35 @@ constexpr GlobalOption kGlobalOptions[] = {
 constexpr const char* kSecretsNote =
     "PINs and PUKs are read from UNITCTL_PIN, UNITCTL_PUK and UNITCTL_NEW_PIN, or asked on the terminal "
     "without echo; never from the command line.";
+
+// Values of options that take one of a few words.
+struct OptionValues {
+  std::string command;
+  std::string option;
+  std::vector<std::string> values;
+};
+std::vector<OptionValues> optionValues() {
+  return {{"log", "format", {"table", "csv", "json"}}, {"config export", "format", {"txt", "bin", "json"}}};
+}
+
+// Words that a command's arguments take.
+struct ArgumentWords {
+  std::string command;
+  std::vector<std::string> words;
+};
+std::vector<ArgumentWords> argumentWords() {
+  std::vector<std::string> fields;
+  for (const std::string& f : transponderFieldNames()) fields.push_back(f + "=");
+  std::vector<std::string> properties;
+  for (const vestrano::PropertyInfo* info : propertiesInGridOrder()) properties.push_back(info->name);
+  return {{"tp set", fields},
+          {"config set", properties},
+          {"config get", properties},
+          {"sim pin-check", {"on", "off"}},
+          {"cert upload", {"ca", "cert", "key"}},
+          {"leds", {"off", "green", "red", "keep"}},
+          {"completion", {"bash", "zsh"}}};
+}
 
 struct ExitStatus {
   int code;
@@ -123,7 +156,21 @@ CompletionTable completionTable() {
     options.push_back("--help");
     for (const auto& o : c.options) options.push_back(std::string("--") + o.name);
   }
+  // The words a command's arguments take: fields and names, colours, slots, switches.
+  for (const ArgumentWords& a : argumentWords())
+    if (t.options.count(a.command)) t.next[a.command].insert(a.words.begin(), a.words.end());
   return t;
+}
+
+// What follows "<command> --<option>" (log --format: table csv json).
+std::vector<std::pair<std::string, std::string>> optionValueCases() {
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const OptionValues& v : optionValues()) {
+    std::string words;
+    for (const auto& w : v.values) words += (words.empty() ? "" : " ") + w;
+    cases.emplace_back(v.command + " --" + v.option, words);
+  }
+  return cases;
 }
 
 std::string globalOptionWords() {
@@ -181,6 +228,10 @@ void printBash(std::ostream& out, const CompletionTable& t) {
          "    [[ ${COMP_WORDS[i]} == -* ]] || words+=(\"${COMP_WORDS[i]}\")\n"
          "  done\n"
          "  local line=\"${words[*]}\" candidates=\"\"\n"
+         "  case \"$line ${COMP_WORDS[COMP_CWORD-1]}\" in\n";
+  for (const auto& [key, values] : optionValueCases())
+    out << "    \"" << key << "\") COMPREPLY=($(compgen -W \"" << values << "\" -- \"$cur\")); return ;;\n";
+  out << "  esac\n"
          "  case \"$line\" in\n";
   for (const CompletionCase& c : completionCases(t))
     out << "    \"" << c.key << "\"" << (c.withArguments ? "|\"" + c.key + " \"*" : "") << ") candidates=\""
@@ -189,6 +240,7 @@ void printBash(std::ostream& out, const CompletionTable& t) {
          "  COMPREPLY=($(compgen -W \"$candidates "
       << globalOptionWords()
       << "\" -- \"$cur\"))\n"
+         "  [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace\n"
          "}\n"
          "complete -o default -F _unitctl unitctl\n";
 }
@@ -199,6 +251,10 @@ void printZsh(std::ostream& out, const CompletionTable& t) {
          "local -a typed candidates\n"
          "local w\n"
          "for w in ${words[2,CURRENT-1]}; do [[ $w == -* ]] || typed+=($w); done\n"
+         "case \"${typed[*]} ${words[CURRENT-1]}\" in\n";
+  for (const auto& [key, values] : optionValueCases())
+    out << "  \"" << key << "\") compadd " << values << "; return ;;\n";
+  out << "esac\n"
          "case \"${typed[*]}\" in\n";
   for (const CompletionCase& c : completionCases(t))
     out << "  \"" << c.key << "\"" << (c.withArguments ? "|\"" + c.key + " \"*" : "") << ") candidates=("
@@ -215,13 +271,13 @@ int runCompletion(Context& ctx, const Args& args) {
   if (!printCompletion(ctx.out, args.positional()[0]))
     return ctx.fail(ExitUsage, "completion for bash or zsh, not " + args.positional()[0]);
   ctx.out.flush();
-  return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+  return ctx.out ? ExitOk : ExitFailed;  // unitctl reports the output error once, at its end
 }
 
 int runManual(Context& ctx, const Args&) {
   printManual(ctx.out);
   ctx.out.flush();
-  return ctx.out ? ExitOk : ctx.fail(ExitFailed, "cannot write to the standard output");
+  return ctx.out ? ExitOk : ExitFailed;  // unitctl reports the output error once, at its end
 }
 
 }  // namespace
@@ -274,12 +330,12 @@ void printCommandHelp(std::ostream& out, const Command& c) {
   out << "Usage: " << wrapped(usageLine(c), 7, 9) << "\n\n" << wrapped(c.summary, 0, 0) << '\n';
   if (!c.details.empty()) out << '\n' << fitted(c.details);
   out << '\n' << wrapped("Options: " + optionList(c), 0, 2) << '\n';
-  out << wrapped("Global options: --simulate, --simulate-reset, --json, --verbose (see unitctl --help)", 0, 2)
+  out << wrapped("Global options: --simulate, --simulate-reset, --unit, --json, --verbose (see unitctl --help)", 0, 2)
       << '\n';
 }
 
 void printManual(std::ostream& out) {
-  out << ".TH UNITCTL 1 \"\" \"unitctl " << version() << "\" \"User Commands\"\n"
+  out << ".TH UNITCTL 1 \"" << UNITCTL_DATE << "\" \"unitctl " << version() << "\" \"User Commands\"\n"
       << ".SH NAME\n"
          "unitctl \\- configure, test and service the Vestrano unit from the command line\n"
          ".SH SYNOPSIS\n"
@@ -289,7 +345,8 @@ void printManual(std::ostream& out) {
          "\\fBunitctl\\fR is the headless twin of \\fBvestrano\\fR(1): it reads and writes the unit's\n"
          "configuration, reads and clears its event log, programs firmware and serial numbers,\n"
          "runs the factory self-tests and talks to the modem, over USB or with a simulated unit.\n"
-         "Every command takes \\fB\\-\\-json\\fR for machine-readable output.\n"
+         "With \\fB\\-\\-json\\fR every command gives one JSON result on the standard output: what\n"
+         "it shows, or for a command with nothing to show its outcome (command, done, exitCode).\n"
          ".SH COMMANDS\n";
   for (const Command& c : allCommands()) {
     out << ".TP\n\\fB" << roff(joined(c.words)) << "\\fR";
@@ -304,12 +361,32 @@ void printManual(std::ostream& out) {
          ".TP\n.B UNITCTL_PIN\nthe SIM PIN, for the commands that need it.\n"
          ".TP\n.B UNITCTL_PUK\nthe SIM PUK, for unlocking a blocked SIM.\n"
          ".TP\n.B UNITCTL_NEW_PIN\na new SIM PIN, also the PIN stored in the configuration.\n"
+         ".TP\n.B XDG_STATE_HOME\nthe folder of the simulated unit's state (\\fB\\-\\-simulate\\fR); "
+         "when unset or not an absolute path, \\fI~/.local/state\\fR.\n"
+         ".TP\n.B VESTRANO_SIM_DISH_OFFSET\n"
+         "degrees by which the simulated unit's dish points off the satellite, e.g. 1.5: the level "
+         "falls, and lock goes past about 4 degrees. Anything but a number is refused.\n"
+         ".TP\n.B VESTRANO_SIM_VIRTUAL_TIME\n"
+         "with the value 1 the simulated unit runs on its virtual clock alone: nothing waits (tests).\n"
+         ".TP\n.B VESTRANO_SIM_FAULTY_UNITS\n"
+         "comma-separated numbers (from 1) of the units that \\fBline \\-\\-simulate\\fR makes with a "
+         "flash that will not program.\n"
+         ".TP\n.B LC_ALL\\fR, \\fBLC_CTYPE\\fR, \\fBLANG\n"
+         "a locale without UTF-8 gets the monitor's level bar in ASCII.\n"
          ".PP\n"
       << roff(kSecretsNote) << "\n.SH EXIT STATUS\n";
   for (const auto& e : kExitStatus) out << ".TP\n.B " << e.code << '\n' << e.meaning << ".\n";
   out << ".SH FILES\n"
          ".TP\n.I /usr/lib/udev/rules.d/70\\-vestrano.rules\n"
          "gives the logged-in user access to the unit's USB HID device.\n"
+         ".TP\n.I $XDG_STATE_HOME/vestrano/simulated\\-unit.bin\n"
+         "the simulated unit's flash and SIM (\\fB\\-\\-simulate\\fR), readable by its owner only; "
+         "\\fB\\-\\-simulate\\-reset\\fR starts it over.\n"
+         ".TP\n.I $XDG_STATE_HOME/vestrano/simulated\\-unit.bin.lock\n"
+         "held by the command or window that uses the simulated unit; another one waits for it up to "
+         "15 seconds, saying who holds it.\n"
+         ".TP\n.I $XDG_STATE_HOME/vestrano/simulated\\-unit.bin.damaged\\fR, \\fI.damaged.2\\fR, ...\n"
+         "a state file that could not be read, kept aside before a fresh unit replaced it.\n"
          ".SH SEE ALSO\n"
          "\\fBvestrano\\fR(1)\n";
 }

@@ -1,10 +1,13 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "UnitArrival.h"
+#include "demo/DemoStation.h"
 #include "demo/DemoUnit.h"
+#include "sim/SimStation.h"
 #include "unitlink/Platform.h"
 #include "service/UnitLink.h"
 #include "service/UnitPresence.h"
@@ -31,14 +34,27 @@ Session::Session(const GlobalOptions& options, std::ostream& err) : m_options(op
 
 int Session::start() {
   if (!m_options.simulate) return ExitOk;
-  const auto file = demounit::defaultStateFile();
-  m_lock = std::make_unique<demounit::StateLock>(file);
+  if (m_options.simUnit <= 0) {  // no demo unit for this command: an empty station
+    unitlink::setHidBackend(std::make_shared<sim::SimStation>(std::vector<sim::StationPort>{}));
+    return ExitOk;
+  }
+  const auto file = demounit::simStateFile(m_options.simUnit);
+  // Another command (a monitor left running) may hold the unit: say so, and wait a while only.
+  constexpr auto kLockWait = std::chrono::seconds(15);
+  m_lock = std::make_unique<demounit::StateLock>(file, kLockWait, [this](const std::string& holder) {
+    m_err << "unitctl: waiting for the simulated unit (in use by " << holder << ")...\n" << std::flush;
+  });
+  if (m_lock->timedOut()) {
+    m_err << "unitctl: " << m_lock->error() << " for " << kLockWait.count()
+          << " s; try again when it is done\n";
+    return ExitFailed;
+  }
   if (!m_lock->ok()) {
     m_err << "unitctl: the simulated unit cannot be used: " << m_lock->error() << '\n';
     return ExitFailed;
   }
   std::string error;
-  auto demo = demounit::openDemoUnit(file, m_options.reset, error);
+  auto demo = demounit::openSimUnit(m_options.simUnit, m_options.reset, error);
   if (!demo) {
     m_err << "unitctl: the simulated unit cannot be used: " << error << '\n';
     return ExitFailed;
@@ -60,7 +76,7 @@ int Session::start() {
             << "; a fresh simulated unit replaced it\n";
       break;
   }
-  demounit::attachLibrary(*m_demo);
+  demounit::attachInPort(*m_demo, m_options.simUnit);
   return ExitOk;
 }
 
@@ -68,10 +84,16 @@ int Session::finish() {
   if (m_finished) return ExitOk;
   m_finished = true;
   if (m_connected && !m_keepOutputs) vestrano::UnitLink::getInstance().disconnect();
+  return save();
+}
+
+int Session::save() {
   if (!m_demo) return ExitOk;
+  if (m_saveFailed) return ExitFailed;  // said once already
   std::string error;
   if (!demounit::saveDemoUnit(*m_demo, &error)) {
     m_err << "unitctl: the simulated unit's changes were not kept: " << error << '\n';
+    m_saveFailed = true;
     return ExitFailed;
   }
   return ExitOk;
@@ -79,13 +101,30 @@ int Session::finish() {
 
 Session::~Session() {
   finish();
-  if (m_demo) demounit::detachLibrary();
+  if (m_options.simulate) demounit::detachLibrary();
   unitlink::setTraceSink(nullptr);
 }
 
 int Session::connect() {
   if (m_connected) return ExitOk;
-  if (vestrano::UnitLink::getInstance().connect(false)) {
+  auto& link = vestrano::UnitLink::getInstance();
+  if (!m_options.chosenUnit.empty()) {
+    link.chooseUnit(QString::fromStdString(m_options.chosenUnit));
+    if (link.connect(false)) {
+      m_connected = true;
+      return ExitOk;
+    }
+    if (!simulated())
+      for (const vestrano::UnitNode& unit : vestrano::listUnitNodes())
+        if (!unit.problem.isEmpty() && (unit.node.toStdString() == m_options.chosenUnit ||
+                                        unit.port.toStdString() == m_options.chosenUnit)) {
+          m_err << "unitctl: the unit at " << unit.node.toStdString() << ' ' << unit.problem.toStdString() << '\n';
+          return ExitNoUnit;
+        }
+    m_err << "unitctl: the unit " << m_options.chosenUnit << " is gone or does not answer\n";
+    return ExitNoUnit;
+  }
+  if (link.connect(false)) {
     m_connected = true;
     return ExitOk;
   }
@@ -104,18 +143,27 @@ bool Session::waitForNextUnit(int number, const volatile std::sig_atomic_t& stop
   m_connected = false;
   if (m_demo) {
     auto next = std::make_unique<demounit::DemoUnit>(demounit::assemblyLineUnit(number));
-    demounit::attachLibrary(*next);
+    demounit::attachInPort(*next, std::max(m_options.simUnit, 1));
     m_lineUnit = std::move(next);
+    chooseAgain();
     return !stop;
   }
-  if (!unitPresent()) m_err << "Waiting for a unit to be plugged in...\n" << std::flush;
-  if (!waitForUnitArrival(stop)) return false;
+  const std::string place = m_options.chosenUnit;
+  if (!unitPresent(place)) m_err << "Waiting for a unit to be plugged in...\n" << std::flush;
+  if (!waitForUnitArrival(stop, place)) return false;
   std::this_thread::sleep_for(kSettle);
+  chooseAgain();
   return !stop;
 }
 
+// The unit now in the chosen port is a new one: the library would refuse it as another unit.
+void Session::chooseAgain() {
+  if (!m_options.chosenUnit.empty())
+    vestrano::UnitLink::getInstance().chooseUnit(QString::fromStdString(m_options.chosenUnit));
+}
+
 void Session::waitForUnplug(const volatile std::sig_atomic_t& stop) {
-  if (!m_demo) waitForUnitRemoval(stop);
+  if (!m_demo) waitForUnitRemoval(stop, m_options.chosenUnit);
   if (m_connected) vestrano::UnitLink::getInstance().disconnect();
   m_connected = false;
 }

@@ -28,6 +28,9 @@ class Session {
   // Ends the command: ExitOk, or ExitFailed after saying why the simulated unit's changes were
   // not kept.
   int finish();
+  // Keeps what the command changed so far (the simulated unit's state file; a real unit keeps it
+  // itself), so that "written" is said only once it is: ExitOk, or ExitFailed after saying why.
+  int save();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -46,12 +49,15 @@ class Session {
   void waitForUnplug(const volatile std::sig_atomic_t& stop);
 
  private:
+  void chooseAgain();
+
   GlobalOptions m_options;
   std::ostream& m_err;
   std::unique_ptr<demounit::StateLock> m_lock;
   std::unique_ptr<demounit::DemoUnit> m_demo;
   std::unique_ptr<demounit::DemoUnit> m_lineUnit;  // the production line's current simulated unit
   bool m_finished = false;
+  bool m_saveFailed = false;
   bool m_connected = false;
   bool m_keepOutputs = false;
 };

@@ -34,13 +34,20 @@ UnitLink::UnitLink()
 // ---- connection and versions ----
 
 bool UnitLink::connect(bool initModem) {
+  ConfigWrite::connectionChanged();
   lib().setModemCallback(makeStdFun(modemTransDelegate));
   return lib().connect(initModem);
 }
 
 bool UnitLink::disconnect() {
+  ConfigWrite::connectionChanged();
   lib().setModemCallback({});
   return lib().disconnect();
+}
+
+bool UnitLink::chooseUnit(const QString& unit) {
+  ConfigWrite::connectionChanged();
+  return lib().chooseUnit(unit.toStdString());
 }
 
 bool UnitLink::isConnected() { return lib().bootloaderVersion() != 0; }
@@ -58,12 +65,9 @@ QString UnitLink::getBootloaderVersion() { return versionText(lib().bootloaderVe
 
 // ---- firmware and database image ----
 
-bool UnitLink::loadFile(const QString& fileName) {
-  AutoProgress progress(lib(), makeStdFun(progressDelegate));
-  return lib().loadFile(toFileName(fileName));
-}
+// loadFile: UnitLinkHistory.cpp (a file that overwrites the configuration keeps it first).
 
-bool UnitLink::loadBinaryDB(const QString& fileName) { return lib().loadBinaryDB(toFileName(fileName)); }
+// loadBinaryDB: UnitLinkHistory.cpp (it keeps what the unit held first).
 
 // ---- serial number ----
 

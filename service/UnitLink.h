@@ -5,11 +5,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
 #include "unitlink/CUnitLink.h"
 #include "service/Callbacks.h"
+#include "service/ConfigHistory.h"
 #include "service/Database.h"
 #include "service/Event.h"
 #include "service/UnitLinkTypes.h"
@@ -21,6 +23,46 @@ struct KeyRow {
   QString keyword;
   QString description;
   bool operator==(const KeyRow&) const = default;
+};
+
+class UnitLink;
+
+// What wrote over the unit's configuration, for its history (ConfigHistory): open one around a
+// write. Every configuration write of UnitLink keeps what the unit held before (one read of both
+// sectors), once per ConfigWrite; a write with none open keeps its own entry. The entry is
+// completed at finish() (or destruction) with what the write changed. Belongs to the thread
+// that opened it, which must be the one that writes.
+class ConfigWrite {
+ public:
+  explicit ConfigWrite(QString writer);
+  ~ConfigWrite();
+  ConfigWrite(const ConfigWrite&) = delete;
+  ConfigWrite& operator=(const ConfigWrite&) = delete;
+
+  // Completes the entry; later calls do nothing.
+  void finish();
+  // What the user should know: why no entry could be kept, entries dropped.
+  const QStringList& notes() const { return m_notes; }
+  bool kept() const { return !m_entry.id.isEmpty(); }
+  const QString& entryId() const { return m_entry.id; }
+
+ private:
+  friend class UnitLink;
+  static ConfigWrite* active();
+  void keepBefore(UnitLink& link);
+  void written(unsigned address, const QByteArray& sector);
+  void failed() { m_failed = true; }
+  // Another connection may be another unit: the next write keeps a new entry.
+  static void connectionChanged();
+
+  QString m_writer;
+  ConfigWrite* m_outer = nullptr;
+  bool m_tried = false;
+  bool m_finished = false;
+  bool m_failed = false;
+  HistoryEntry m_entry;  // what the unit held, once kept
+  QByteArray m_afterGeneral, m_afterTransponders;
+  QStringList m_notes;
 };
 
 class UnitLink {
@@ -36,6 +78,8 @@ class UnitLink {
   // Connection and versions.
   bool connect(bool initModem);
   bool disconnect();
+  // The unit the next connect opens, by node or USB port path; empty: the first one found.
+  bool chooseUnit(const QString& unit);
   bool isConnected();
   QString getFirmware();  // "major.minor", both decimal; stores the raw value
   QString getBootloaderVersion();
@@ -132,6 +176,7 @@ class UnitLink {
   UnitLink& operator=(const UnitLink&) = delete;
 
  private:
+  friend class ConfigWrite;
   UnitLink();
   QString receive(int polls);
   CUnitLink& lib() { return CUnitLink::getInstance(); }

@@ -52,7 +52,8 @@ Result UnitctlTest::run(const std::vector<std::string>& args, const std::map<std
   std::ostringstream command;
   // A clean environment: no codes inherited from whoever runs the tests.
   command << "env -u UNITCTL_PIN -u UNITCTL_PUK -u UNITCTL_NEW_PIN LC_ALL=C XDG_STATE_HOME="
-          << quote((m_folder / "state").string()) << " VESTRANO_SIM_VIRTUAL_TIME=1";
+          << quote((m_folder / "state").string()) << " XDG_DATA_HOME=" << quote((m_folder / "data").string())
+          << " VESTRANO_SIM_VIRTUAL_TIME=1";
   for (const auto& [name, value] : env) command << ' ' << name << '=' << quote(value);
   command << ' ' << quote(UNITCTL_PATH);
   for (const auto& arg : args) command << ' ' << quote(arg);

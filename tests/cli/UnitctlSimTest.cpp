@@ -85,13 +85,13 @@ TEST_F(UnitctlTest, BadHexFilesSayWhatAndWhere) {
     const char* says;
   } cases[] = {
       {"bad checksum", good + ":04100400DEADBEEFB4\n" + eof,
-       "line 2: bad checksum 0xB4 (the record needs 0xB0) (HEX import result 3)"},
-      {"blank line", good + "\n" + eof, "line 2: blank line (HEX import result 3)"},
+       "line 2: bad checksum 0xB4 (the record needs 0xB0)"},
+      {"blank line", good + "\n" + eof, "line 2: blank line"},
       {"no end record", good, "line 1: the file ends without an end-of-file record"},
       {"outside every region", ":04000000DEADBEEFC4\n" + eof,
        "line 1: no data inside the unit's memory regions"},
       {"past the end of the flash", good + ":020000040002F8\n:0400000001020304F2\n" + eof,
-       "line 3: data at 0x020000 lies past the end of the flash (0x01FFFF) (HEX import result 3)"},
+       "line 3: data at 0x020000 lies past the end of the flash (0x01FFFF)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -150,7 +150,9 @@ TEST_F(UnitctlTest, CodesAreNeverTakenFromArguments) {
 
 TEST_F(UnitctlTest, WrongPinsBlockTheCardAcrossRunsAndThePukUnblocksIt) {
   for (int i = 0; i < 3; ++i) {
-    const Result wrong = sim({"sim", "pin"}, {{"UNITCTL_PIN", "9999"}});
+    // The last try is made only when asked for.
+    const Result wrong = sim(i < 2 ? std::vector<std::string>{"sim", "pin"} : std::vector<std::string>{"sim", "pin", "--yes"},
+                             {{"UNITCTL_PIN", "9999"}});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find("the SIM refused the PIN"), std::string::npos);
   }

@@ -311,21 +311,24 @@ TEST_F(UnitctlTest, HelpOnEveryCommand) {
     expectFitsEightyColumns(help.out, name);
     ++commands;
   }
-  EXPECT_EQ(commands, 32);
+  EXPECT_EQ(commands, 36);
 }
 
 // The manual page and the completions come from the same command table as the help.
 TEST_F(UnitctlTest, ManualAndCompletionsListEveryCommand) {
   const Result manual = run({"manual"});
   ASSERT_EQ(manual.exitCode, 0) << manual.err;
-  EXPECT_EQ(manual.out.rfind(".TH UNITCTL 1 \"\" \"unitctl ", 0), 0u);
+  // Dated: ".TH UNITCTL 1 "YYYY-MM-DD" "unitctl VERSION"".
+  EXPECT_EQ(manual.out.rfind(".TH UNITCTL 1 \"", 0), 0u) << manual.out.substr(0, 60);
+  EXPECT_NE(manual.out.find("\" \"unitctl "), std::string::npos);
+  EXPECT_EQ(manual.out.find(".TH UNITCTL 1 \"\""), std::string::npos) << "undated manual page";
   EXPECT_NE(manual.out.find("\\fBconfig set\\fR \\fINAME VALUE\\fR"), std::string::npos);
   EXPECT_NE(manual.out.find(".B \\-\\-simulate\n"), std::string::npos);
   for (const char* shell : {"bash", "zsh"}) {
     const Result completion = run({"completion", shell});
     ASSERT_EQ(completion.exitCode, 0) << shell;
     EXPECT_NE(completion.out.find("\"config\") candidates"), std::string::npos) << shell;
-    EXPECT_NE(completion.out.find("export get read set show write"), std::string::npos) << shell;
+    EXPECT_NE(completion.out.find("export get history read restore set show write"), std::string::npos) << shell;
     EXPECT_NE(completion.out.find("--simulate-reset"), std::string::npos) << shell;
   }
   EXPECT_EQ(run({"completion", "fish"}).exitCode, 2);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -68,8 +69,10 @@ class MainForm : public QMainWindow {
   // The settings and transponders of the edited configuration the unit could not store, one line
   // each; empty when all can be written.
   QStringList configRefusals() const;
-  // The window title: the configuration's source, a modified mark and the program's name.
+  // The window title: the configuration's source, a modified mark, the site and the program's name.
   void updateWindowTitle();
+  // The edited configuration's site: its city, else its unique id; empty when it has neither.
+  QString siteName() const;
 
   // State, for the views and the tests.
   bool isConnectedView() const { return m_connected; }
@@ -89,6 +92,16 @@ class MainForm : public QMainWindow {
   bool isWritingDevice() const { return m_writingDevice; }
   // Configuration file work waiting behind a device job.
   bool hasPendingFileWork() const { return m_pendingFileWork > 0; }
+  // Device jobs the window waits for (MainFormJobs.cpp). A removal of the unit ends them at once:
+  // the progress bar goes, the controls come back, one box says what was cut and what the unit may
+  // now hold, and the job's late result is dropped.
+  int beginDeviceJob(const QString& name, const QString& whenCut);
+  // False when the job was cut by a removal: its result is to be dropped.
+  bool endDeviceJob(int id);
+  bool isDeviceJobRunning(int id) const { return m_deviceJobs.contains(id); }
+  QStringList runningDeviceJobs() const;
+  // Ends every job at a removal; returns what the user is to be told (empty: nothing was cut).
+  QString interruptDeviceJobs();
 
   // Controls.
   QLineEdit* firmwareBox() const { return m_firmwareBox; }
@@ -113,6 +126,8 @@ class MainForm : public QMainWindow {
   SignalHistoryView* signalHistoryView() const { return m_signalHistory; }
   // The alignment meter's window, made on first use.
   AlignmentMeter* alignmentMeter();
+  // Moves a tool window beside the main window, on the same screen.
+  void placeBesideWindow(QWidget* tool);
   QWidget* mainViewPanel() const { return m_mainViewPanel; }
   QProgressBar* progressBar() const { return m_progressBar; }
   QLabel* statusLabel() const { return m_statusLabel; }
@@ -121,6 +136,8 @@ class MainForm : public QMainWindow {
   // Handlers of the controls and menu items (public so a script or test can press them).
   void connectButton_Click();
   void updateFirmwareButton_Click();
+  // Shows what the file will erase and write and asks; false when the file is refused or the user says no.
+  bool confirmFirmwarePlan(const QString& fileName);
   void uploadDbButton_Click();
   void readDevButton_Click();
   void writeDevButton_Click();
@@ -160,6 +177,9 @@ class MainForm : public QMainWindow {
   void onFirmwareUpdated(const QString& fileName, bool ok);
   // After an explicit connect: says why no unit could be connected.
   void explainFailedConnect();
+  // With several units plugged in: reads their serial numbers, asks which one, then connects it.
+  // False when there is nothing to choose (the connect goes on as before).
+  bool connectChosenUnit();
   // Device buttons follow the connection and a running configuration write.
   void updateDeviceControls();
   // Puts a file at the top of the recent files (at most kRecentFiles).
@@ -194,6 +214,16 @@ class MainForm : public QMainWindow {
   int m_pendingFileWork = 0;
   QString m_programTitle = QString::fromLatin1(kProgramName);
   bool m_settingTitle = false;
+  QString m_composedTitle;  // the title last set by updateWindowTitle
+  struct DeviceJob {
+    QString name;
+    QString whenCut;  // what the user is told when a removal cuts it
+  };
+  QMap<int, DeviceJob> m_deviceJobs;
+  int m_lastDeviceJob = 0;
+  QList<int> m_logJobs;          // log reads in the worker's order, each ended by its list
+  int m_firmwareJob = 0;
+  bool m_progressMuted = false;  // a cut job may still report progress until the unit is back
   QStringList m_recentFiles;
   static constexpr int kRecentFiles = 8;
   ConfigSource m_cfgSrc = CFG_UNKNOWN;
@@ -203,6 +233,7 @@ class MainForm : public QMainWindow {
   FileDialogState m_configDialog;
   std::shared_ptr<UserPrompts> m_prompts;
   std::function<QString()> m_unitNodeProbe;  // the unit's device node when present but not opened
+  QString m_unitSerial;  // the serial number of the unit chosen among several; empty: no choice
 
   // Menus.
   QAction* m_openAction;

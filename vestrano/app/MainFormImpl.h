@@ -82,7 +82,7 @@ class MainFormImpl : public MainForm {
   void onTimerTick();
   void loadWindowSettings();
   void storeSettings();
-  void onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog);
+  void onConfigRead(const vestrano::Worker::ConfigSectors& sectors, bool forLog, int job);
   void clearLog();
   // Asks before a write that would drop rows the user filled in; true: write.
   bool confirmUnstoredRows();

@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -35,7 +38,7 @@ void describe(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("simulate-reset"),
                     QStringLiteral("Start the simulated unit over (implies --simulate).")});
   parser.addOption({QStringLiteral("verbose"),
-                    QStringLiteral("Show the device library's trace lines on the standard output.")});
+                    QStringLiteral("Show the diagnostic lines of the program and of the device library on the standard output.")});
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("Configuration file to open (.bin or .txt)."),
                                QStringLiteral("[file]"));
@@ -76,6 +79,16 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
   return std::nullopt;
 }
 
+// The window program's standard output carries diagnostics only: without --verbose it goes to
+// /dev/null, whoever writes there. Kept as it was when /dev/null cannot be opened.
+void silenceStandardOutput() {
+  std::fflush(stdout);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  ::dup2(null, STDOUT_FILENO);
+  ::close(null);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,8 +104,13 @@ int main(int argc, char* argv[]) {
   const Options options = optionsFrom(parser);
   const bool reset = options.reset;
   const bool simulate = options.simulate;
-  // The library's trace (modem traffic among it) stays off the standard output unless asked.
-  if (!options.verbose) unitlink::setTraceSink([](const char*) {});
+  // The library's trace (modem traffic among it) and the program's own diagnostic lines (log
+  // records, device arrivals, worker steps) stay off the terminal unless asked; errors still go
+  // to the error output.
+  if (!options.verbose) {
+    unitlink::setTraceSink([](const char*) {});
+    silenceStandardOutput();
+  }
 
   std::optional<demounit::DemoUnit> demo;
   std::shared_ptr<sim::SimUnit> unit;
