@@ -131,7 +131,9 @@ TEST_F(ReadmeTest, EveryExampleDoesWhatTheReadmeSays) {
     if (e->mention) continue;
     const Result r = runExample(*e);
     EXPECT_EQ(r.exitCode, e->exitCode) << example << "\n" << r.out;
-    if (!e->shows.empty()) EXPECT_NE(r.out.find(e->shows), std::string::npos) << example << "\n" << r.out;
+    if (!e->shows.empty()) {
+      EXPECT_NE(r.out.find(e->shows), std::string::npos) << example << "\n" << r.out;
+    }
   }
   for (const Expectation& e : expectations())
     EXPECT_TRUE(covered.count(e.example)) << "no longer in the README: " << e.example;

@@ -356,14 +356,30 @@ class DebugViewTest : public QObject {
         order.push_back(line[12] - '0');
     QCOMPARE(order, (std::vector<int>{1, 0, 2}));
 
-    // A file that is not there: the upload fails and the window says so.
-    console()->caCertBox()->setText(m_dir->filePath(QStringLiteral("missing.pem")));
-    console()->uploadCaCertBtn_Click();
-    QVERIFY(drain());
-    QTRY_COMPARE(m_prompts->shown.size(), 1);
-    QCOMPARE(m_prompts->shown[0].text, QStringLiteral("Write SSL certificate to device failed."));
-    QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Error"));
-    QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Critical);
+    // A file that is not there, or empty: refused as the file's fault before the unit is asked.
+    const std::size_t sentBefore = commands().size();
+    QFile empty(m_dir->filePath(QStringLiteral("empty.pem")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const struct {
+      QString file;
+      QString says;
+    } refused[] = {{QStringLiteral("missing.pem"), QStringLiteral("does not exist")},
+                   {QStringLiteral("empty.pem"), QStringLiteral("is empty")}};
+    for (const auto& c : refused) {
+      m_prompts->shown.clear();
+      console()->caCertBox()->setText(m_dir->filePath(c.file));
+      console()->uploadCaCertBtn_Click();
+      QVERIFY(drain());
+      QTRY_COMPARE(m_prompts->shown.size(), 1);
+      const QString text = m_prompts->shown[0].text;
+      QVERIFY2(text.startsWith(QStringLiteral("Write SSL certificate to device failed.\n")), qPrintable(text));
+      QVERIFY2(text.contains(c.file) && text.contains(c.says), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("Nothing was sent to the unit.")), qPrintable(text));
+      QCOMPARE(m_prompts->shown[0].title, QStringLiteral("Error"));
+      QCOMPARE(m_prompts->shown[0].icon, QMessageBox::Critical);
+    }
+    QCOMPARE(commands().size(), sentBefore);
   }
 
   // The three tabs and the PIN dialog, light and dark, for a person to look at.

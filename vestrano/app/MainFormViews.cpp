@@ -42,6 +42,10 @@ void MainFormImpl::buildViews() {
   connect(this, &MainForm::devConnectionEventHandler, debugView, &DebugView::OnDevConnection);
   connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::OnModemAnswer);
   connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::OnModemCmd);
+  connect(debugView, &DebugView::certificateFileRefused, this, [this](const QString& reason) {
+    ask(QMessageBox::Critical, QStringLiteral("Error"),
+        QStringLiteral("Write SSL certificate to device failed.\n") + reason, QMessageBox::Ok);
+  });
   m_activeViewPanel = m_mainViewPanel;
 }
 

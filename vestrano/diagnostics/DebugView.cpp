@@ -408,7 +408,23 @@ void DebugView::browse(QLineEdit* pathBox) {
   m_certFileName = info.fileName();
 }
 
+// The file's own faults are told as such before the unit is asked for anything.
+QString DebugView::certificateFileProblem(const QString& path) {
+  if (path.trimmed().isEmpty()) return QStringLiteral("No certificate file is chosen.");
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(path));
+  if (!info.isFile()) return QStringLiteral("%1 is not a file.").arg(QDir::toNativeSeparators(path));
+  if (!info.isReadable()) return QStringLiteral("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+  if (info.size() == 0) return QStringLiteral("The file %1 is empty.").arg(QDir::toNativeSeparators(path));
+  return {};
+}
+
 void DebugView::upload(QLineEdit* pathBox, CertType type) {
+  const QString problem = certificateFileProblem(pathBox->text());
+  if (!problem.isEmpty()) {
+    emit certificateFileRefused(problem + QStringLiteral(" Nothing was sent to the unit."));
+    return;
+  }
   if (m_worker) m_worker->sslStoreCertificate(pathBox->text(), type);
 }
 

@@ -45,6 +45,12 @@ class DebugView : public QWidget {
 
   virtual void OnShowView();
   virtual void OnTimerTick() { ++m_ticks; }
+
+ signals:
+  // A certificate file that cannot be sent (missing, unreadable, empty): nothing went to the unit.
+  void certificateFileRefused(const QString& reason);
+
+ public:
   virtual void OnConnect() {}
   virtual void OnDisconnect() {}
   // Stores the phone number (when there is one), the ENTER option and the certificate paths.
@@ -102,6 +108,7 @@ class DebugView : public QWidget {
   void queue(const ScriptStep& step);
   void browse(QLineEdit* pathBox);
   void upload(QLineEdit* pathBox, CertType type);
+  static QString certificateFileProblem(const QString& path);
   QString chooseFile(const QString& folder, const QString& fileName, const QStringList& filters);
   void limitSmsBody();
 

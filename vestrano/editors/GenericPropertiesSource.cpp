@@ -103,6 +103,9 @@ void GenericPropertiesSource::setValue(const QString& name, const QVariant& valu
     case PropertyType::Int8:
       info->set(*m_model, QVariant::fromValue(qint8(value.toLongLong())));
       break;
+    case PropertyType::UInt8:
+      info->set(*m_model, QVariant::fromValue(quint8(value.toLongLong())));
+      break;
     case PropertyType::Int16:
       info->set(*m_model, QVariant::fromValue(qint16(value.toLongLong())));
       break;
