@@ -1,6 +1,7 @@
 #include "service/StationChecks.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace vestrano::station {
 
@@ -42,6 +43,32 @@ TuneCheck runTuneCheck(UnitLink& link, const Transponder& tp) {
   TuneCheck check;
   check.tuned = tuneStep(link, tp);
   check.signal = signalStep(link);
+  return check;
+}
+
+SmsCheck runSmsCheck(UnitLink& link, const QString& number) {
+  SmsCheck check;
+  // The library refuses such a number without a word; say so before anything is sent.
+  static const QRegularExpression phoneNumber(QStringLiteral("^\\+?[0-9]{1,20}$"));
+  if (number.isEmpty()) {
+    check.reason = QStringLiteral("no phone number");
+    return check;
+  }
+  if (!phoneNumber.match(number).hasMatch()) {
+    check.reason = QStringLiteral("not a phone number (up to 20 digits, a leading + allowed)");
+    return check;
+  }
+  check.sent = link.sendSms(number, QString::fromLatin1(kTestSmsText));
+  if (check.sent) return check;
+  switch (link.getSimStatus()) {
+    case SIM_NOT_INSERTED: check.reason = QStringLiteral("no SIM card in the unit"); break;
+    case SIM_NEED_PIN: check.reason = QStringLiteral("the SIM needs its PIN (SIM menu)"); break;
+    case SIM_NEED_PUK: check.reason = QStringLiteral("the SIM is blocked and needs its PUK"); break;
+    case SIM_NEED_PIN2:
+    case SIM_NEED_PUK2: check.reason = QStringLiteral("the SIM needs its PIN2 or PUK2"); break;
+    case SIM_READY: check.reason = QStringLiteral("the modem did not confirm the SMS"); break;
+    default: check.reason = QStringLiteral("the modem does not answer"); break;
+  }
   return check;
 }
 

@@ -51,6 +51,15 @@ struct TuneCheck {
 // Both steps at once.
 TuneCheck runTuneCheck(UnitLink& link, const Transponder& tp);
 
+// The SMS check: "Test sms." to the operator's number. A message that was not sent comes with the
+// reason, read from the SIM after the attempt so that the sending sequence stays as it is.
+inline constexpr const char* kTestSmsText = "Test sms.";
+struct SmsCheck {
+  bool sent = false;
+  QString reason;  // empty when sent
+};
+SmsCheck runSmsCheck(UnitLink& link, const QString& number);
+
 // "Tune 11953 HORIZONTAL" before the check; "Tuned 11953 HORIZONTAL, signal -42.5 dbm" once it
 // locked, the level in the user's number format.
 QString tuneCaption(const Transponder& tp);

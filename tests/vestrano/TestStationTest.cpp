@@ -278,6 +278,50 @@ class TestStationTest : public QObject {
     QCOMPARE(smsRow()->phoneNumberBox()->text(), QString::fromLatin1(kPhoneNumber));
   }
 
+  // A red SMS row says why; nothing goes to the modem for a number it would refuse, and the
+  // next run starts with the plain caption.
+  void aFailedSmsRowSaysWhy_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("caption");
+    const QString number = QString::fromLatin1(kPhoneNumber);
+    QTest::newRow("SIM asking for its PIN") << QStringLiteral("pin") << number
+                                            << QStringLiteral("SMS test: the SIM needs its PIN (SIM menu)");
+    QTest::newRow("no SIM") << QStringLiteral("nosim") << number
+                            << QStringLiteral("SMS test: no SIM card in the unit");
+    QTest::newRow("no number") << QString() << QString() << QStringLiteral("SMS test: no phone number");
+    QTest::newRow("letters in the number")
+        << QString() << QStringLiteral("+47 1234")
+        << QStringLiteral("SMS test: not a phone number (up to 20 digits, a leading + allowed)");
+  }
+
+  void aFailedSmsRowSaysWhy() {
+    QFETCH(QString, fault);
+    QFETCH(QString, number);
+    QFETCH(QString, caption);
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      m_sim.modem->card().lockEnabled = fault == QLatin1String("pin");
+      m_sim.modem->faults().noSim = fault == QLatin1String("nosim");
+    }
+    plugIn();
+    tickUntilIndex(kSmsRow);
+    tick();
+    smsRow()->phoneNumberBox()->setText(number);
+    QTest::mouseClick(smsRow()->sendButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(smsRow()->TestFinished(), kTimeoutMs);
+    QCOMPARE(smsRow()->GetStatus(), TS_FAILED);
+    QCOMPARE(smsRow()->name(), caption);
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      QVERIFY(m_sim.modem->outbox().empty());
+      if (fault.isEmpty())
+        for (const std::string& line : m_sim.modem->commandLog()) QVERIFY(line.rfind("AT+CMGS", 0) != 0);
+    }
+    QTest::mouseClick(m_page->restartButton(), Qt::LeftButton);
+    QCOMPARE(smsRow()->name(), QStringLiteral("SMS test"));
+  }
+
   void noToTheFirstLedQuestionFailsTheRowAtOnce() {
     plugIn();
     tickUntilIndex(kSmsRow);

@@ -56,6 +56,20 @@ class SavedErrno {
   int m_value;
 };
 
+constexpr const char* kUniqueSuffix = ".XXXXXX";  // mkostemp's pattern: created exclusively
+
+// The target's name as far as ".NAME.XXXXXX" fits the folder's name limit, so that a target whose
+// own name is near the limit can still be written; cut at a character boundary of UTF-8.
+std::string temporaryStem(const std::string& name, const std::string& folder) {
+  long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  const std::size_t room = std::size_t(limit) - 1 - std::strlen(kUniqueSuffix);
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 // The temporary file: closed and, unless committed, removed on every exit.
 class TempFile {
  public:
@@ -64,7 +78,7 @@ class TempFile {
     m_folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = prefix + "." + name + ".XXXXXX";
+    std::string pattern = prefix + "." + temporaryStem(name, m_folder) + kUniqueSuffix;
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     m_fd = mkostemp(buffer.data(), O_CLOEXEC);

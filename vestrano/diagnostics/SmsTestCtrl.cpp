@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "service/MyUserSettings.h"
+#include "service/StationChecks.h"
 
 SmsTestCtrl::SmsTestCtrl(vestrano::MyUserSettings* settings, QWidget* parent)
     : TestStatusCtrl(QStringLiteral("SMS test"), {}, parent), m_settings(settings) {
@@ -42,6 +43,7 @@ void SmsTestCtrl::SetStatus(enTestStatus status) {
   TestStatusCtrl::SetStatus(status);
   if (status == TS_PENDING) {
     testIndex = 0;
+    SetName(QStringLiteral("SMS test"));
     showPanel(false);
   }
 }
@@ -61,8 +63,10 @@ void SmsTestCtrl::sendButton_Click() {
   showPanel(false);
   ++testIndex;
   const QString number = m_phoneNumber->text();
-  auto finish = [this, number](bool sent) {
-    SetStatus(sent ? TS_PASSED : TS_FAILED);
+  auto finish = [this, number](vestrano::station::SmsCheck check) {
+    SetStatus(check.sent ? TS_PASSED : TS_FAILED);
+    // A red row says why; the next run starts with the plain caption again.
+    if (!check.sent) SetName(QStringLiteral("SMS test: ") + check.reason);
     ++testIndex;
     if (!m_settings) return;
     m_settings->setTestSmsPhoneNumber(number);
@@ -71,8 +75,7 @@ void SmsTestCtrl::sendButton_Click() {
       std::fflush(stdout);
     }
   };
-  if (!onDevice<bool>(
-          [number](vestrano::UnitLink& link) { return link.sendSms(number, QStringLiteral("Test sms.")); },
-          finish))
-    finish(false);
+  if (!onDevice<vestrano::station::SmsCheck>(
+          [number](vestrano::UnitLink& link) { return vestrano::station::runSmsCheck(link, number); }, finish))
+    finish({false, QStringLiteral("the unit is not connected")});
 }

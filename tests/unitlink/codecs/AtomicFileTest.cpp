@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "CodecsTestSupport.h"
 #include "unitlink/codecs/AtomicFile.h"
@@ -72,6 +73,34 @@ TEST(AtomicFile, FolderInThePlaceOrMissingFolderFails) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken"));
   EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// Names up to the file system's limit, whose temporary name would be longer than that limit when
+// built from the whole name; a failed write of such a name leaves no temporary either.
+TEST(AtomicFile, NamesAtTheLengthLimitAreWritten) {
+  ScratchDir dir;
+  std::string euros(84, 'e');  // 255 bytes, the cut for the temporary name inside a character
+  for (int i = 0; i < 57; ++i) euros += "\xE2\x82\xAC";
+  for (const std::string& name : {std::string(251, 'n'), std::string(255, 'm'), euros}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    const std::string path = dir.file(name);
+    ASSERT_TRUE(writeFileAtomically(path, "first")) << std::strerror(errno);
+    ASSERT_TRUE(writeFileAtomically(path, "second")) << std::strerror(errno);
+    EXPECT_EQ(readFile(path), "second");
+    {
+      FileSizeLimit limit(2);
+      EXPECT_FALSE(writeFileAtomically(path, "too long for the limit"));
+      EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(readFile(path), "second");
+    EXPECT_EQ(entries(dir.path()), 1u) << "the temporary file is gone";
+    std::filesystem::remove(path);
+  }
+  errno = 0;
+  EXPECT_FALSE(writeFileAtomically(dir.file(std::string(256, 'x')), "x"));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(entries(dir.path()), 0u);
 }
 
 TEST(AtomicFile, NewSecretFilesAreOwnerOnlyAndExistingFilesKeepTheirMode) {
