@@ -2,6 +2,14 @@
 
 namespace unitctl {
 
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+std::string Command::name() const { return joinedWords(words); }
+
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> table = [] {
     std::vector<Command> all;

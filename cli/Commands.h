@@ -20,7 +20,12 @@ struct Command {
   std::size_t minArgs;
   std::size_t maxArgs;
   int (*run)(Context& ctx, const Args& args);
+
+  std::string name() const;  // the words as typed: "config show"
 };
+
+// Words joined by single blanks, as a command line shows them.
+std::string joinedWords(const std::vector<std::string>& words);
 
 std::vector<Command> infoCommands();
 std::vector<Command> listCommands();

@@ -69,12 +69,6 @@ struct ExitStatus {
 constexpr ExitStatus kExitStatus[] = {
     {0, "done"}, {1, "the unit refused or failed"}, {2, "bad usage or input"}, {3, "no unit found"}};
 
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
-}
-
 // Words of text filled into lines of at most `width` columns; the first line starts at column
 // `first`, the others are indented to `indent`.
 std::string wrapped(const std::string& text, std::size_t first, std::size_t indent,
@@ -300,7 +294,7 @@ void printOverview(std::ostream& out, const std::vector<std::string>& group) {
     if (!std::equal(group.begin(), group.end(), c.words.begin(),
                     c.words.begin() + long(std::min(group.size(), c.words.size()))))
       continue;
-    std::string left = joined(c.words) + (c.synopsis.empty() ? "" : " " + c.synopsis);
+    std::string left = c.name() + (c.synopsis.empty() ? "" : " " + c.synopsis);
     if (left.size() <= kLongest) width = std::max(width, left.size());
     rows.emplace_back(left, c.summary);
   }
@@ -349,7 +343,7 @@ void printManual(std::ostream& out) {
          "it shows, or for a command with nothing to show its outcome (command, done, exitCode).\n"
          ".SH COMMANDS\n";
   for (const Command& c : allCommands()) {
-    out << ".TP\n\\fB" << roff(joined(c.words)) << "\\fR";
+    out << ".TP\n\\fB" << roff(c.name()) << "\\fR";
     if (!c.synopsis.empty()) out << " \\fI" << roff(c.synopsis) << "\\fR";
     out << '\n' << roff(c.summary) << ".\n";
     if (!c.details.empty()) out << ".br\n" << roffLines(c.details);

@@ -25,12 +25,6 @@ namespace unitctl {
 
 namespace {
 
-std::string joinedWords(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
-}
-
 // Commands that reach no unit, and those that only read from one; every other command changes
 // the unit it talks to, so with several plugged it must be told which.
 const std::set<std::string> kNoUnit{"list", "completion", "manual"};
@@ -243,7 +237,7 @@ int printUnitList(const GlobalOptions& options, std::ostream& out, std::ostream&
 
 std::optional<int> chooseUnitFor(const Command& command, const Args& args, GlobalOptions& options,
                                  std::ostream& out, std::ostream& err) {
-  const std::string name = joinedWords(command.words);
+  const std::string name = command.name();
   const bool probe = name == "list" && args.has("probe");
   if (kNoUnit.count(name) && !probe) {
     options.simUnit = 0;  // the list reads each unit in a child; this process holds none

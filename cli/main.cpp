@@ -25,12 +25,6 @@
 namespace unitctl {
 namespace {
 
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
-}
-
 // The entry whose words begin the command line, the longest one first ("log clear" over "log").
 const Command* findCommand(const std::vector<std::string>& words, std::size_t& used) {
   const Command* best = nullptr;
@@ -173,7 +167,7 @@ int run(int argc, char** argv) {
                     group ? std::vector<std::string>{leading[0]} : std::vector<std::string>{});
       return help ? ExitOk : ExitUsage;
     }
-    std::cerr << "unitctl: unknown command '" << joined(leading) << "' (see unitctl --help)\n";
+    std::cerr << "unitctl: unknown command '" << joinedWords(leading) << "' (see unitctl --help)\n";
     return ExitUsage;
   }
 
@@ -181,7 +175,7 @@ int run(int argc, char** argv) {
   std::string error;
   const std::vector<std::string> rest(words.begin() + long(used), words.end());
   if (!args.parse(rest, command->options, error)) {
-    std::cerr << "unitctl " << joined(command->words) << ": " << error << " (see --help)\n";
+    std::cerr << "unitctl " << command->name() << ": " << error << " (see --help)\n";
     return ExitUsage;
   }
   if (args.help()) {
@@ -190,7 +184,7 @@ int run(int argc, char** argv) {
   }
   const std::size_t count = args.positional().size();
   if (count < command->minArgs || count > command->maxArgs) {
-    std::cerr << "unitctl " << joined(command->words) << ": "
+    std::cerr << "unitctl " << command->name() << ": "
               << (count < command->minArgs ? "missing" : "too many")
               << " arguments; usage: " << usageLine(*command) << '\n';
     return ExitUsage;
@@ -201,14 +195,14 @@ int run(int argc, char** argv) {
   if (int rc = session.start()) return rc;
   Context ctx{options, std::cout, std::cerr, session};
   // Any configuration write of the command keeps what the unit held, named after the command.
-  vestrano::ConfigWrite history(QString::fromStdString("unitctl " + joined(command->words)));
+  vestrano::ConfigWrite history(QString::fromStdString("unitctl " + command->name()));
   const OutputCount printed(std::cout);
   int rc = command->run(ctx, args);
   reportHistory(ctx, history);
   if (int end = session.finish(); end != ExitOk && rc == ExitOk) rc = end;
   // Every command gives one JSON result: those with nothing of their own to show, their outcome.
   if (options.json && printed.count() == 0)
-    printJson(std::cout, QJsonObject{{"command", QString::fromStdString(joined(command->words))},
+    printJson(std::cout, QJsonObject{{"command", QString::fromStdString(command->name())},
                                      {"done", rc == ExitOk},
                                      {"exitCode", rc}});
   return rc;
