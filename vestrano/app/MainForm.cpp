@@ -86,6 +86,9 @@ void MainForm::buildMenus() {
   m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   m_saveAsAction = file->addAction(QStringLiteral("Save as"), this, &MainForm::saveDbFileButton_Click);
   file->addSeparator();
+  m_historyAction = file->addAction(QStringLiteral("Configuration history…"), this,
+                                    &MainForm::configHistoryMenuItem_Click);
+  file->addSeparator();
   m_recentMenu = file->addMenu(QStringLiteral("Recent files"));
   m_recentMenu->setEnabled(false);
   file->addSeparator();

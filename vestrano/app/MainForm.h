@@ -147,6 +147,8 @@ class MainForm : public QMainWindow {
   void exitToolStripMenuItem_Click();
   void keywordsListToolStripMenuItem_Click();
   void aboutToolStripMenuItem_Click();
+  // File > Configuration history…: the connected unit's kept configurations; restores the chosen one.
+  void configHistoryMenuItem_Click() { ShowConfigHistory(); }
   // Opens a file of the "Recent files" menu.
   void openRecentFile(const QString& fileName);
   void propertyGrid_PropertyValueChanged(const QString& name);
@@ -172,6 +174,7 @@ class MainForm : public QMainWindow {
   virtual void WriteDevice() = 0;
   virtual bool ReadDatabase(const QString& fileName) = 0;
   virtual void SaveDatabase(const QString& fileName) = 0;
+  virtual void ShowConfigHistory() = 0;
 
   void backgroundWorker_State(const vestrano::State& state);
   void onFirmwareUpdated(const QString& fileName, bool ok);
@@ -239,6 +242,7 @@ class MainForm : public QMainWindow {
   QAction* m_openAction;
   QAction* m_saveAction;
   QAction* m_saveAsAction;
+  QAction* m_historyAction;
   QMenu* m_recentMenu;
   QAction* m_exitAction;
   QMenu* m_viewMenu;

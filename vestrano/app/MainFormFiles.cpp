@@ -1,4 +1,5 @@
-// Configuration files: open, save, the recent files, unsaved changes, drag and drop.
+// Configuration files: open, save, the recent files, unsaved changes, drag and drop; the unit's
+// configuration history.
 #include "MainFormImpl.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+
+#include "ConfigHistoryDialog.h"
 
 int MainForm::configFilterIndex(const QString& fileName) const {
   return fileName.endsWith(QStringLiteral(".txt")) ? 1 : 0;
@@ -248,4 +251,115 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// --- configuration history ---------------------------------------------------------------
+
+// The unit's serial number names its history folder: it is read on the worker, then the dialog
+// lists what is kept for it.
+void MainFormImpl::ShowConfigHistory() {
+  if (!m_connected) {
+    ask(QMessageBox::Information, QStringLiteral("Configuration history"),
+        QStringLiteral("No unit is connected.\nConnect the unit whose configuration history you want to see."),
+        QMessageBox::Ok);
+    return;
+  }
+  vestrano::Worker::CallOptions options;
+  options.label = QStringLiteral("Read the serial number");
+  const int job = beginDeviceJob(options.label, QStringLiteral("The configuration history was not shown.\n"
+                                                               "Nothing on the unit was changed."));
+  m_worker->call<QString>(
+      this, [](vestrano::UnitLink& link) { return link.readSerialNumber().trimmed(); },
+      [this, job](QString serial) {
+        if (!endDeviceJob(job)) return;
+        QByteArray general;
+        QByteArray tps;
+        QString problem;
+        if (!vestrano::UnitLink::encodeProperties(*m_genProperties, general))
+          problem = QStringLiteral("holds values the unit cannot store");
+        else
+          tps = vestrano::UnitLink::encodeTransponders(m_transpondersList);
+        ConfigHistoryDialog dialog(serial, vestrano::ConfigHistory::list(serial), general, tps, problem, this);
+        if (!m_prompts->exec(&dialog)) return;
+        const vestrano::HistoryEntry* entry = dialog.chosenEntry();
+        if (!entry || !entry->valid()) return;
+        if (ask(QMessageBox::Question, QStringLiteral("Warning"),
+                QStringLiteral("Write the configuration of %1 back into the device?\nIt replaces the whole "
+                               "configuration of the device (what it holds now is kept in the history).\n"
+                               "Differences to the configuration in the window: %2")
+                    .arg(ConfigHistoryDialog::dateText(entry->when), dialog.differencesText()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+          return;
+        restoreHistoryEntry(*entry);
+      },
+      options);
+}
+
+void MainFormImpl::restoreHistoryEntry(const vestrano::HistoryEntry& entry) {
+  if (m_writingDevice) return;
+  struct Restored {
+    bool written = false;
+    QStringList notes;  // why no history entry was kept, entries dropped
+    vestrano::Worker::ConfigSectors back;
+  };
+  const QString when = ConfigHistoryDialog::dateText(entry.when);
+  m_writingDevice = true;
+  updateDeviceControls();
+  const int job = beginDeviceJob(QStringLiteral("Restore configuration"),
+                                 QStringLiteral("The unit may now hold part of the restored configuration: plug "
+                                                "it in again and restore it once more."));
+  std::function<Restored(vestrano::UnitLink&)> restore = [entry, when](vestrano::UnitLink& link) {
+    Restored r;
+    {
+      // A restore is a write like any other: what it replaces is kept too, so it can be undone.
+      vestrano::ConfigWrite history(QStringLiteral("window: Restore configuration of %1 (%2)").arg(when, entry.id));
+      r.written = link.writeSectorPair(entry.general, vestrano::flash::kGeneral1, vestrano::flash::kGeneral2) &&
+                  link.writeSectorPair(entry.transponders, vestrano::flash::kTransponders1,
+                                       vestrano::flash::kTransponders2);
+      history.finish();
+      r.notes = history.notes();
+    }
+    if (r.written) {
+      r.back.generalRead = link.readSector(vestrano::flash::kGeneral1, r.back.general);
+      r.back.transpondersRead = link.readSector(vestrano::flash::kTransponders1, r.back.transponders);
+    }
+    return r;
+  };
+  m_worker->call<Restored>(this, std::move(restore), [this, entry, when, job](Restored r) {
+    if (!isDeviceJobRunning(job)) return;  // cut by a removal: said then
+    m_writingDevice = false;
+    updateDeviceControls();
+    const QString notes = r.notes.isEmpty() ? QString() : QStringLiteral("\n") + r.notes.join(u'\n');
+    if (!r.written) {
+      endDeviceJob(job);
+      ask(QMessageBox::Critical, QStringLiteral("Error"), vestrano::partialWriteMessage() + notes, QMessageBox::Ok);
+      return;
+    }
+    // What the window shows and says is what the unit now holds; the trailer is stamped anew on
+    // every write, so only the payload is compared.
+    constexpr qsizetype kPayload = 1020;
+    const bool holds = r.back.generalRead && r.back.transpondersRead &&
+                       r.back.general.size() >= kPayload && r.back.transponders.size() >= kPayload &&
+                       r.back.general.first(kPayload) == entry.general.first(kPayload) &&
+                       r.back.transponders.first(kPayload) == entry.transponders.first(kPayload);
+    if (!holds) {
+      endDeviceJob(job);
+      ask(QMessageBox::Critical, QStringLiteral("Error"),
+          QStringLiteral("The configuration of %1 was written, but the device does not hold it when read back.\n"
+                         "Restore it once more.")
+                  .arg(when) +
+              notes,
+          QMessageBox::Ok);
+      return;
+    }
+    endDeviceJob(job);
+    ReadDevice();  // the window shows what the unit now holds, through the usual read
+    ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
+        QStringLiteral("The configuration of %1 was written back into the device; the window shows it as read "
+                       "back.\nWhat it replaced is kept in the configuration history.\n"
+                       "Please disconnect device from USB to test changes.")
+                .arg(when) +
+            notes,
+        QMessageBox::Ok);
+  });
 }

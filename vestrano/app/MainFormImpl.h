@@ -9,6 +9,7 @@
 
 #include "MainForm.h"
 #include "PinDialog.h"
+#include "service/ConfigHistory.h"
 #include "service/MyUserSettings.h"
 
 class QAction;
@@ -70,6 +71,7 @@ class MainFormImpl : public MainForm {
   void WriteDevice() override;
   bool ReadDatabase(const QString& fileName) override;
   void SaveDatabase(const QString& fileName) override;
+  void ShowConfigHistory() override;  // MainFormFiles.cpp
 
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +88,8 @@ class MainFormImpl : public MainForm {
   void clearLog();
   // Asks before a write that would drop rows the user filled in; true: write.
   bool confirmUnstoredRows();
+  // Writes a kept configuration back, then shows what the unit holds (MainFormFiles.cpp).
+  void restoreHistoryEntry(const vestrano::HistoryEntry& entry);
   void openPinDialog(SimStatus status, PinDialog::Mode mode);
   void rebindEditors();
 

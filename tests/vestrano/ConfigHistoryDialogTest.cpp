@@ -1,0 +1,179 @@
+// File > Configuration history…: every write keeps what the unit held, the dialog lists it with
+// its differences to the window's configuration, a restore brings it back byte for byte (and is
+// kept itself), and a damaged entry is listed as skipped without stopping anything.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "ConfigHistoryDialog.h"
+#include "GuiFixture.h"
+#include "PropertyGrid.h"
+#include "service/ConfigHistory.h"
+
+using vestrano::ConfigHistory;
+
+class ConfigHistoryDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<sim::SimUnit> m_unit;
+  std::shared_ptr<ScriptedPrompts> m_prompts;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainFormImpl> m_window;
+
+  // The one unit folder the history holds.
+  QString unitFolder() {
+    const QStringList units = QDir(ConfigHistory::rootFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return units.size() == 1 ? QDir(ConfigHistory::rootFolder()).filePath(units[0]) : QString();
+  }
+  vestrano::HistoryListing listing() {
+    const QString folder = unitFolder();
+    return ConfigHistory::list(folder == ConfigHistory::unitFolder(QString()) ? QString() : QFileInfo(folder).fileName());
+  }
+  const ShownMessage& lastMessage() const { return m_prompts->shown.constLast(); }
+  QByteArray configuration() { return flashBytes(*m_unit, 0xE000, 2048); }
+  // Both sectors without the trailer the unit stamps on every write.
+  QByteArray payload() {
+    const QByteArray all = configuration();
+    return all.first(1020) + all.mid(1024, 1020);
+  }
+  void connectAndRead() {
+    m_window->onActivated();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 5000);
+    m_window->readDevButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), QStringLiteral("device"), 5000);
+  }
+  void writeCity(const QString& city) {
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), city));
+    m_window->writeDevButton_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWritingDevice(), 5000);
+    QCOMPARE(lastMessage().icon, QMessageBox::Information);
+  }
+  // Opens the history; `look` sees the dialog before it is answered.
+  void openHistory(std::function<void(ConfigHistoryDialog&)> look) {
+    bool seen = false;
+    m_prompts->onDialog = [&](QDialog* d) {
+      auto* dialog = qobject_cast<ConfigHistoryDialog*>(d);
+      QVERIFY(dialog);
+      look(*dialog);
+      seen = true;
+    };
+    m_window->configHistoryMenuItem_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 5000);
+    m_prompts->onDialog = nullptr;
+  }
+
+ private slots:
+  void init() {
+    m_unit = makeTestUnit();
+    m_prompts = std::make_shared<ScriptedPrompts>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = makeWindow(m_prompts, m_dir->filePath(QStringLiteral("settings")));
+    // Each test keeps its history in its own folder (other suites may write the same unit's).
+    qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("data")).toUtf8());
+    m_window->show();
+  }
+
+  void cleanup() {
+    m_prompts->answers.clear();
+    m_window->close();
+    m_window.reset();
+  }
+
+  void withNoUnitConnectedItSaysSo() {
+    m_window->configHistoryMenuItem_Click();
+    QVERIFY(m_prompts->dialogsShown.isEmpty());
+    QCOMPARE(lastMessage().title, QStringLiteral("Configuration history"));
+    QVERIFY2(lastMessage().text.startsWith(QStringLiteral("No unit is connected.")), qPrintable(lastMessage().text));
+  }
+
+  void aWriteKeepsTheOldConfigurationAndRestoreBringsItBackByteForByte() {
+    connectAndRead();
+    const QByteArray original = configuration();
+    writeCity(QStringLiteral("Sundby"));
+    const QByteArray afterFirst = configuration();
+    writeCity(QStringLiteral("Torvik"));
+
+    // Newest first: each entry holds what the unit held before that write, named after it.
+    int entries = 0;
+    openHistory([&](ConfigHistoryDialog& dialog) {
+      entries = int(dialog.listing().entries.size());
+      QCOMPARE(entries, 2);
+      QCOMPARE(dialog.entryList()->topLevelItemCount(), 2);
+      const QTreeWidgetItem* oldest = dialog.entryList()->topLevelItem(1);
+      QCOMPARE(oldest->text(1), QStringLiteral("window: Write to device"));
+      QVERIFY2(oldest->text(2).contains(QStringLiteral("city_name")), qPrintable(oldest->text(2)));
+      QCOMPARE(dialog.listing().entries[1].general + dialog.listing().entries[1].transponders, original);
+      QCOMPARE(dialog.listing().entries[0].general + dialog.listing().entries[0].transponders, afterFirst);
+      // The window holds "Torvik": the oldest entry differs in the city only, named, not shown.
+      QVERIFY(dialog.choose(1));
+      QVERIFY(dialog.restoreButton()->isEnabled());
+      QCOMPARE(dialog.differencesView()->toPlainText(), QStringLiteral("city_name"));
+      QVERIFY(!dialog.differencesView()->toPlainText().contains(QStringLiteral("Lindholm")));
+    });  // closed: nothing written
+    QTest::qWait(100);
+    QCOMPARE(m_window->isWritingDevice(), false);
+
+    // The confirmation answered No writes nothing.
+    const QByteArray current = configuration();
+    m_prompts->acceptDialogs = true;
+    openHistory([](ConfigHistoryDialog& dialog) { QVERIFY(dialog.choose(1)); });
+    QCOMPARE(lastMessage().title, QStringLiteral("Warning"));
+    QCOMPARE(lastMessage().defaultButton, QMessageBox::No);
+    QTest::qWait(100);
+    QCOMPARE(configuration(), current);
+
+    // Yes: the unit holds the original again, the window shows it, and the restore is kept too.
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    openHistory([](ConfigHistoryDialog& dialog) { QVERIFY(dialog.choose(1)); });
+    QTRY_COMPARE_WITH_TIMEOUT(lastMessage().icon, QMessageBox::Information, 5000);
+    QVERIFY2(lastMessage().text.contains(QStringLiteral("written back")), qPrintable(lastMessage().text));
+    // Byte for byte but the trailer, which the unit stamps anew on every write.
+    QCOMPARE(payload(), original.first(1020) + original.mid(1024, 1020));
+    // The window reads the unit again and shows what it now holds.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->genProperties()->city_name() != QStringLiteral("Torvik"), 5000);
+    QVERIFY2(m_window->genProperties()->city_name() != QStringLiteral("Sundby"),
+             qPrintable(m_window->genProperties()->city_name()));
+    const vestrano::HistoryListing after = listing();
+    QCOMPARE(after.entries.size(), 3);
+    QVERIFY2(after.entries[0].writer.startsWith(QStringLiteral("window: Restore configuration of")),
+             qPrintable(after.entries[0].writer));
+    QCOMPARE(after.entries[0].general + after.entries[0].transponders, current);
+  }
+
+  void aDamagedEntryIsListedAsSkippedAndTheRestStillRestores() {
+    connectAndRead();
+    const QByteArray original = configuration();
+    writeCity(QStringLiteral("Sundby"));
+    const QString folder = unitFolder();
+    QVERIFY(!folder.isEmpty());
+    QFile broken(QDir(folder).filePath(QStringLiteral("20991231-235959-000-00.json")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    QVERIFY(broken.write("{ not json") > 0);
+    broken.close();
+
+    m_prompts->acceptDialogs = true;
+    m_prompts->answers.enqueue(QMessageBox::Yes);
+    openHistory([](ConfigHistoryDialog& dialog) {
+      QCOMPARE(dialog.listing().entries.size(), 1);
+      QCOMPARE(dialog.listing().problems.size(), 1);
+      QCOMPARE(dialog.entryList()->topLevelItemCount(), 2);
+      const QTreeWidgetItem* skipped = dialog.entryList()->topLevelItem(1);
+      QCOMPARE(skipped->text(0), QStringLiteral("(skipped)"));
+      QVERIFY2(skipped->text(2).contains(QStringLiteral("20991231-235959-000-00")), qPrintable(skipped->text(2)));
+      QVERIFY(!skipped->flags().testFlag(Qt::ItemIsSelectable));
+      QVERIFY(!dialog.choose(1));
+      QVERIFY(dialog.choose(0));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(lastMessage().icon, QMessageBox::Information, 5000);
+    QCOMPARE(payload(), original.first(1020) + original.mid(1024, 1020));
+  }
+};
+
+QTEST_MAIN(ConfigHistoryDialogTest)
+#include "ConfigHistoryDialogTest.moc"
