@@ -1,6 +1,12 @@
 // The simulated modem's command side: echo, line assembly, the AT commands the system sends,
 // the usual identity, signal and network queries, the SMS text entry and the answers with
 // their modelled delays.
+//
+// A command line is read as V.250 has it: "AT", then basic commands ("E1", "I") and extended
+// ones ("+CPIN=...", "^CURC?") separated by ";"; blanks outside double quotes are ignored and
+// letters outside them may be in either case. The commands run in order, their information
+// text in turn, and one final "OK" closes the line; the first command that fails ends it with
+// its error, and the rest of the line does not run. "+CMGS" must end its line.
 #pragma once
 
 #include <cstddef>
@@ -65,26 +71,44 @@ class AtInterpreter {
     std::string text;
     bool quoted = false;
   };
+  // "+CMGF=1": Set; "+CMGF?": Read; "+CMGF=?": Test; "+CSQ", "E1", "I": Exec.
+  enum class Form { Exec, Set, Read, Test };
+  struct Command {
+    std::string name;         // upper case, with its prefix: "E", "I", "+CPIN", "^CURC"
+    Form form = Form::Exec;
+    std::vector<Field> args;  // Set: its fields; a basic command: its number, if any
+  };
+  // What one command gives: its information text (Ok), the error that ends the line (Failed),
+  // or the prompt of a text entry (Prompt).
+  struct Result {
+    enum Kind { Ok, Failed, Prompt } kind = Ok;
+    std::string text;
+  };
 
   void lineByte(char c);
   void textByte(char c);
   void execute(const std::string& line);
+  // False when the line is not a command line the modem can read.
+  static bool parseLine(const std::string& line, std::vector<Command>& commands);
   static std::vector<Field> fields(const std::string& args);
+  Result run(const Command& command);
 
-  void commandCpin(const std::vector<Field>& args);
-  void commandCpwd(const std::vector<Field>& args);
-  void commandClck(const std::vector<Field>& args);
-  void commandCmgs(const std::vector<Field>& args);
-  void commandSslmng(const std::vector<Field>& args);
-  void commandCops();
-  void commandCpinr(const std::vector<Field>& args);
+  Result commandCpin(const std::vector<Field>& args);
+  Result commandCpwd(const std::vector<Field>& args);
+  Result commandClck(const std::vector<Field>& args);
+  Result commandCmgs(const std::vector<Field>& args);
+  Result commandSslmng(const std::vector<Field>& args);
+  Result commandCops();
+  Result commandCpinr(const std::vector<Field>& args);
 
   void answer(const std::string& text, unsigned delayMs);
-  void ok(const std::string& info = {});
-  void error();
-  void cmeError(int code);
-  void cmsError(int code);
-  void cardResult(int code);
+  // The information text and the final "OK" (lost with the answerWithoutOk fault).
+  void answerOk(const std::string& info);
+  static Result ok(std::string info = {});
+  static Result error();
+  static Result cmeError(int code);
+  static Result cmsError(int code);
+  static Result cardResult(int code);
 
   ModemOutput& m_out;
   SimCard& m_card;
