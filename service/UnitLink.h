@@ -108,19 +108,19 @@ class UnitLink {
   // Configuration files (.bin of 2048 or 1024 bytes, .txt). A .txt in which no line is a known
   // setting is refused like a .bin of the wrong length: the configuration in `db` stays. On
   // failure db.failure says why. The ...Path forms take the name as the file system spells it
-  // (bytes passed through); the QString forms convert with toFileName.
+  // (bytes passed through); the QString forms convert with toFileName. None of the file
+  // operations touches the unit or waits for the library's lock: a file opens and saves at
+  // once, also while a device job runs.
   enum class FileKind { None, Bin, Txt };
   static FileKind checkExtension(const QString& fileName);
   static FileKind checkPathExtension(const std::string& path);
-  bool importDb(const QString& fileName, Database& db);
-  bool importDbFromPath(const std::string& path, Database& db);
-  bool exportDb(const QString& fileName, Database& db);
-  bool exportDbToPath(const std::string& path, Database& db);
-  // The halves of the above, for callers that read or write the file on another thread than
-  // the one owning the models: only .txt files need the library (and wait for its lock).
+  static bool importDb(const QString& fileName, Database& db);
+  static bool importDbFromPath(const std::string& path, Database& db);
+  static bool exportDb(const QString& fileName, Database& db);
+  static bool exportDbToPath(const std::string& path, Database& db);
+  // The halves of the above, for callers that keep the file's bytes apart from the models.
   // Failures are told in db.failure as above.
-  static bool needsLibrary(const QString& fileName) { return checkExtension(fileName) == FileKind::Txt; }
-  bool readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db);
+  static bool readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db);
   static void importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db);
   // Why the decoded configuration cannot be used as it is (the value gate's first refusal, and
   // how many more), empty when every value can be stored. Window thread: it sets the oscillators.
@@ -131,7 +131,7 @@ class UnitLink {
   // is; empty when it can. Window thread, as valuesRefusal.
   static QString databaseImageRefusal(const std::string& path);
   static bool encodeDb(Database& db, QByteArray& block);
-  bool writeDbFile(const QString& fileName, const QByteArray& block, Database& db);
+  static bool writeDbFile(const QString& fileName, const QByteArray& block, Database& db);
 
   // Keywords.
   QString checkForUnknownKey(const QString& reportFormat);  // null: none found or not examined

@@ -1,5 +1,6 @@
 // Configuration files: .bin images (2048 bytes written; 2048 or 1024 read) and .txt files through
-// the library's text codec. Both sectors travel without the check trailer.
+// the text codec. Both sectors travel without the check trailer. Nothing here takes the device
+// library's lock: the codec is called directly, so a file never waits behind a device job.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "unitlink/codecs/AtomicFile.h"
+#include "unitlink/codecs/TextConfig.h"
 #include "models/ConfigImage.h"
 #include "models/ValueGate.h"
 #include "service/TextConv.h"
@@ -64,11 +66,11 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
 
 // The one rule for text configurations: a file in which no line is a known setting carries
 // nothing usable and is refused, so that it cannot replace a configuration with blanks.
-bool readTxtFile(CUnitLink& lib, const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
+bool readTxtFile(const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
   QByteArray block(2 * kSector, char(0));
   ConfigReadReport report;
   errno = 0;
-  if (lib.parseConfig(path, reinterpret_cast<unsigned char*>(block.data()), report) != 0) {
+  if (unitlink::codecs::readConfigFile(path, reinterpret_cast<unsigned char*>(block.data()), &report) != 0) {
     db.failure = QStringLiteral("cannot open it: ") + systemReason(errno != 0 ? errno : EIO);
     return false;
   }
@@ -88,7 +90,7 @@ bool readTxtFile(CUnitLink& lib, const std::string& path, QByteArray& props, QBy
 
 bool holdsPin(const GenericProperties& props) { return !props.PIN().isEmpty(); }
 
-bool readSectors(CUnitLink& lib, const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
+bool readSectors(const std::string& path, QByteArray& props, QByteArray& tps, Database& db) {
   props = QByteArray(kSector, char(0xFF));
   tps = QByteArray(kSector, char(0xFF));
   db.failure.clear();
@@ -98,7 +100,7 @@ bool readSectors(CUnitLink& lib, const std::string& path, QByteArray& props, QBy
     case UnitLink::FileKind::Bin:
       return readBinFile(path, props, tps, db.failure);
     case UnitLink::FileKind::Txt:
-      return readTxtFile(lib, path, props, tps, db);
+      return readTxtFile(path, props, tps, db);
     case UnitLink::FileKind::None:
       break;
   }
@@ -107,7 +109,7 @@ bool readSectors(CUnitLink& lib, const std::string& path, QByteArray& props, QBy
 }
 
 // The encoded block (both sectors without trailers) into the file, replaced atomically.
-bool writeBlock(CUnitLink& lib, const std::string& path, QByteArray block, Database& db) {
+bool writeBlock(const std::string& path, QByteArray block, Database& db) {
   bool written = false;
   switch (UnitLink::checkPathExtension(path)) {
     case UnitLink::FileKind::Bin:
@@ -118,7 +120,7 @@ bool writeBlock(CUnitLink& lib, const std::string& path, QByteArray block, Datab
     case UnitLink::FileKind::Txt:
       // The codec replaces the file atomically itself (and keeps a PIN private).
       errno = 0;
-      written = lib.saveTxtFile(path, reinterpret_cast<unsigned char*>(block.data()));
+      written = unitlink::codecs::writeConfigFile(path, reinterpret_cast<const unsigned char*>(block.constData()));
       break;
     case UnitLink::FileKind::None:
       db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
@@ -165,7 +167,7 @@ bool UnitLink::importDb(const QString& fileName, Database& db) {
 bool UnitLink::importDbFromPath(const std::string& path, Database& db) {
   QByteArray props;
   QByteArray tps;
-  if (!readSectors(lib(), path, props, tps, db)) return false;
+  if (!readSectors(path, props, tps, db)) return false;
   // Checked on a scratch copy first: a refused file leaves the caller's models as they were.
   Database checked;
   importDbSectors(props, tps, checked);
@@ -205,7 +207,7 @@ QString UnitLink::valuesRefusal(const Database& db) {
 }
 
 bool UnitLink::readDbSectors(const QString& fileName, QByteArray& props, QByteArray& tps, Database& db) {
-  return readSectors(lib(), toFileName(fileName), props, tps, db);
+  return readSectors(toFileName(fileName), props, tps, db);
 }
 
 void UnitLink::importDbSectors(const QByteArray& props, const QByteArray& tps, Database& db) {
@@ -228,7 +230,7 @@ bool UnitLink::exportDb(const QString& fileName, Database& db) {
 
 bool UnitLink::exportDbToPath(const std::string& path, Database& db) {
   QByteArray block;
-  return encodeDb(db, block) && writeBlock(lib(), path, block, db);
+  return encodeDb(db, block) && writeBlock(path, block, db);
 }
 
 bool UnitLink::encodeDb(Database& db, QByteArray& block) {
@@ -249,7 +251,7 @@ bool UnitLink::writeDbFile(const QString& fileName, const QByteArray& block, Dat
     db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
     return false;
   }
-  return writeBlock(lib(), toFileName(fileName), block, db);
+  return writeBlock(toFileName(fileName), block, db);
 }
 
 }  // namespace vestrano

@@ -69,7 +69,7 @@ void Worker::start() {
 void Worker::closeQueue(bool dropWaiting) {
   if (m_stopped) return;
   m_stopped = true;
-  if (dropWaiting) m_queue.removeIf([](const Msg& msg) { return !msg.keepOnStop; });
+  if (dropWaiting) m_queue.removeIf([](const Msg&) { return true; });
   post(DISCONNECT);
   m_queue.close();
 }

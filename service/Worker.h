@@ -26,8 +26,7 @@ namespace vestrano {
 // Options of Worker::call (outside the class: a default argument may not use the default member
 // initializers of a class nested in the one being defined).
 struct WorkerCallOptions {
-  QString label;            // shown while it runs (closing, busy messages)
-  bool keepOnStop = false;  // file work that must not be dropped when the window closes
+  QString label;  // shown while it runs (closing, busy messages)
 };
 
 class Worker : public QObject {
@@ -45,8 +44,7 @@ class Worker : public QObject {
   // Disconnects the unit, takes no more requests and returns once the last one has run.
   void stop();
   // The same without waiting: `stopped` is emitted once the thread has ended. With
-  // dropWaiting the requests not yet started are dropped (except those marked keepOnStop), so
-  // only the running one ends first.
+  // dropWaiting the requests not yet started are dropped, so only the running one ends first.
   void stopLater(bool dropWaiting);
   bool isStopping() const { return m_stopped; }
   // What the worker is doing right now for a request (its label or type name); empty when idle.
@@ -178,7 +176,6 @@ void Worker::call(QObject* context, std::function<R(UnitLink&)> job, std::functi
   Msg msg;
   msg.msgType = DEVICE_CALL;
   msg.label = std::move(options.label);
-  msg.keepOnStop = options.keepOnStop;
   msg.call = [this, receiver = QPointer<QObject>(context), job = std::move(job),
               done = std::move(done)](UnitLink& link) {
     R result = job(link);

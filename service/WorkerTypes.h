@@ -41,7 +41,6 @@ struct Msg {
   int32_t intData = 0;
   std::function<void(UnitLink&)> call;  // DEVICE_CALL only
   QString label;                        // what the user calls it ("Update firmware"); may be empty
-  bool keepOnStop = false;              // runs even when closing drops the waiting requests
 };
 
 struct State {

@@ -144,7 +144,7 @@ double controlStall(QWidget& empty, int ms) {
 void printStep(const char* what, const StepFigures& f) {
   const Spread stall = spreadOf(f.stall), control = spreadOf(f.control), ratio = spreadOf(f.ratio),
                wall = spreadOf(f.wall);
-  std::printf("%-40s %7.1f %7.1f  %7.1f %7.1f  %6.1f %6.1f  %6.2f%s\n", what, stall.min, stall.median, control.min,
+  std::printf("%-40s %7.1f %7.1f  %7.1f %7.1f  %6.1f %6.1f  %8.1f%s\n", what, stall.min, stall.median, control.min,
               control.median, ratio.min, ratio.median, wall.median, f.finished ? "" : "  NOT FINISHED");
 }
 
@@ -234,15 +234,15 @@ int main(int argc, char* argv[]) {
     wall.start();
     step();
     const bool finished = runUntil(done, 60000);
-    const double seconds = double(wall.elapsed()) / 1000.0;
+    const double ms = double(wall.nsecsElapsed()) / 1e6;
     runFor(50);  // let the heartbeat see a handler that has just returned
     meter.stop();
     const double stall = meter.longestStallMs();
-    const double control = controlStall(empty, int(seconds * 1000));
+    const double control = controlStall(empty, int(ms));
     figures.stall.push_back(stall);
     figures.control.push_back(control);
     figures.ratio.push_back(stall / std::max(control, 0.1));
-    figures.wall.push_back(seconds);
+    figures.wall.push_back(ms);
     figures.finished = figures.finished && finished;
   };
 
@@ -280,15 +280,15 @@ int main(int argc, char* argv[]) {
     ok = runUntil([&] { return window->updateFirmwareButton()->isEnabled(); }, 60000) && ok;
   }
 
-  std::printf("%-40s %15s  %15s  %13s  %6s\n", "longest window-thread stall (ms)", "window min/med",
-              "control min/med", "ratio min/med", "wall s");
+  std::printf("%-40s %15s  %15s  %13s  %8s\n", "longest window-thread stall (ms)", "window min/med",
+              "control min/med", "ratio min/med", "wall ms");
   printStep("full log ring read and shown", logRead);
   printStep(".txt open during a firmware update", txtOpen);
   printStep(".txt save during a firmware update", txtSave);
   std::printf("the .txt was opened while the update still ran in %d of %d runs, saved in %d of %d\n",
               openedDuringUpdate, runs, savedDuringUpdate, runs);
   std::printf("control: the same 1 ms heartbeat over an empty window for as long, in the same run; %d runs;\n"
-              "wall s: median seconds until the window showed the result.\n",
+              "wall ms: median milliseconds until the window showed the result.\n",
               runs);
   ok = logRead.finished && txtOpen.finished && txtSave.finished && ok;
 

@@ -342,7 +342,7 @@ TEST_F(WorkerSim, VersionsAreCachedWithoutWaitingForTheRunningRequest) {
         while (!release) QThread::msleep(1);
         return true;
       },
-      [](bool) {}, {QStringLiteral("Update firmware"), false});
+      [](bool) {}, {QStringLiteral("Update firmware")});
   ASSERT_TRUE(waitUntil([&] { return worker->runningJob() == "Update firmware"; }));
   EXPECT_EQ(worker->cachedVersions().firmware, "2.7");
   release = true;
@@ -353,7 +353,7 @@ TEST_F(WorkerSim, VersionsAreCachedWithoutWaitingForTheRunningRequest) {
   EXPECT_TRUE(worker->cachedVersions().firmware.isEmpty());
 }
 
-TEST_F(WorkerSim, StopLaterDropsWaitingRequestsButKeepsFileWork) {
+TEST_F(WorkerSim, StopLaterDropsWaitingRequests) {
   std::atomic<bool> release{false};
   std::vector<QString> ran;
   worker->call<bool>(
@@ -362,18 +362,18 @@ TEST_F(WorkerSim, StopLaterDropsWaitingRequestsButKeepsFileWork) {
         while (!release) QThread::msleep(1);
         return true;
       },
-      [](bool) {}, {QStringLiteral("long step"), false});
+      [](bool) {}, {QStringLiteral("long step")});
   ASSERT_TRUE(waitUntil([&] { return worker->runningJob() == "long step"; }));
   worker->call<int>(
       worker.get(), [](UnitLink&) { return 1; }, [&](int) { ran.push_back("dropped"); });
   worker->call<int>(
-      worker.get(), [](UnitLink&) { return 2; }, [&](int) { ran.push_back("file"); }, {QString(), true});
+      worker.get(), [](UnitLink&) { return 2; }, [&](int) { ran.push_back("dropped too"); });
   QSignalSpy stopped(worker.get(), &Worker::stopped);
   worker->stopLater(true);
   EXPECT_TRUE(worker->isStopping());
   release = true;
   ASSERT_TRUE(waitUntil([&] { return stopped.size() == 1; }));
-  EXPECT_EQ(ran, std::vector<QString>{"file"});
+  EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(WorkerSim, RequestThatThrowsIsReportedAndTheWorkerGoesOn) {

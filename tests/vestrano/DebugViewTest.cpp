@@ -84,10 +84,25 @@ class DebugViewTest : public QObject {
     return it == list.end() ? -1 : int(it - list.begin());
   }
   QStringList logLines() const { return console()->logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-  // The worker has brought the modem up and switched its echo off.
-  bool modemReady() {
+  // Connects and waits until the modem says nothing unasked any more: the worker has switched its
+  // echo and reports off, read the SIM notice and reported the SIM's status. Before that the
+  // notice may arrive in the middle of a later exchange (and be taken for its answer), at a moment
+  // that would depend on how fast this machine runs the worker's idle ticks.
+  bool connectUntilModemQuiet() {
+    QSignalSpy states(m_window->worker(), &vestrano::Worker::stateReported);
+    m_window->onActivated();
+    const auto simStatusKnown = [&states] {
+      for (const QList<QVariant>& args : states) {
+        const auto state = args[0].value<vestrano::State>();
+        if (state.state == vestrano::State::SIM_STATUS && state.simStatus != SIM_UNKNOWN) return true;
+      }
+      return false;
+    };
+    QElapsedTimer bound;  // only against a hang; the wait itself ends on the report
+    bound.start();
+    while (!simStatusKnown() && bound.elapsed() < 10000) states.wait(100);
     std::lock_guard lock(m_whole.unit->mutex());
-    return m_whole.modem->power() == sim::SimModem::Power::On && !m_whole.modem->echo();
+    return simStatusKnown() && m_whole.modem->power() == sim::SimModem::Power::On && !m_whole.modem->echo();
   }
   bool logged(const QRegularExpression& prefix, const QString& text) const {
     for (const QString& line : logLines())
@@ -310,8 +325,7 @@ class DebugViewTest : public QObject {
   }
 
   void certificatesFillTheModemsStore() {
-    m_window->onActivated();
-    QTRY_VERIFY_WITH_TIMEOUT(modemReady(), 5000);  // an echo would take the place of a chunk's "OK"
+    QVERIFY(connectUntilModemQuiet());  // an echo or a notice would take the place of a chunk's "OK"
     const QString ca = m_dir->filePath(QStringLiteral("ca.crt"));
     const QByteArray caPem = writePem(ca, "CERTIFICATE", 300);
     const QByteArray certPem = writePem(m_dir->filePath(QStringLiteral("unit.pem")), "CERTIFICATE", 400);

@@ -55,8 +55,14 @@ QByteArray flashBytes(sim::SimUnit& unit, uint32_t address, uint32_t length) {
   return out;
 }
 
+namespace {
+// The clock of the last test unit: the windows made after it run their worker on it too.
+std::weak_ptr<sim::VirtualClock> g_unitClock;
+}  // namespace
+
 std::shared_ptr<sim::SimUnit> makeTestUnit() {
   std::shared_ptr<sim::SimUnit> unit = createSimulatedUnit();
+  g_unitClock = unit->sharedClock();
   useSimulatedUnit(unit);
   unitlink::setClock(unit->sharedClock());
 
@@ -91,6 +97,7 @@ std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompt
   options.settings = std::make_unique<vestrano::MyUserSettings>(settingsDir, QStringLiteral("1.0.0"),
                                                                 std::make_unique<MemorySecrets>());
   options.arrivalDelayMs = 10;
+  options.workerClock = g_unitClock.lock();
   return std::make_unique<MainFormImpl>(std::move(options));
 }
 
@@ -113,6 +120,8 @@ QPalette darkPalette() {
   p.setColor(QPalette::Mid, QColor(80, 82, 86));
   p.setColor(QPalette::Dark, QColor(20, 20, 22));
   p.setColor(QPalette::PlaceholderText, disabled);
+  p.setColor(QPalette::Link, QColor(110, 170, 255));  // as dark desktop themes have it
+  p.setColor(QPalette::LinkVisited, QColor(180, 140, 255));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, disabled);
   return p;

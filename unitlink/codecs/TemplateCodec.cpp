@@ -1,13 +1,11 @@
-// Keyword catalogue and template codec members: no lock, no device.
+// The template codec: report texts to their stored form and back.
 #include "unitlink/codecs/TemplateCodec.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "CUnitLink.h"
 #include "unitlink/Platform.h"
 #include "unitlink/codecs/PlaceholderTable.h"
-#include "unitlink/link/Guard.h"
 
 namespace unitlink::codecs {
 namespace {
@@ -183,30 +181,3 @@ std::size_t decodedSizeBound(const unsigned char* text) {
 std::size_t encodedSizeBound(unsigned int count) { return kMaxCharsPerByte * count + 1; }
 
 }  // namespace unitlink::codecs
-
-using namespace unitlink;
-using namespace unitlink::codecs;
-
-void CUnitLink::getKeysList(std::vector<KeywordInfo>& list) {
-  unlocked(false, [&] {
-    list.assign(PlaceholderTable.begin(), PlaceholderTable.end());
-    return true;
-  });
-}
-
-int CUnitLink::copyStringDecode(unsigned char* out, const unsigned char* text) {
-  return unlocked(-1, [&] { return decodeTemplate(out, decodedSizeBound(text), text); });
-}
-
-int CUnitLink::copyStringEncode(char* out, unsigned char* bytes, unsigned int count) {
-  return unlocked(-1, [&] { return encodeTemplate(out, encodedSizeBound(count), bytes, count); });
-}
-
-int CUnitLink::copyStringDecode(unsigned char* out, std::size_t capacity, const unsigned char* text) {
-  return unlocked(-1, [&] { return decodeTemplate(out, capacity, text); });
-}
-
-int CUnitLink::copyStringEncode(char* out, std::size_t capacity, const unsigned char* bytes,
-                                unsigned int count) {
-  return unlocked(-1, [&] { return encodeTemplate(out, capacity, bytes, count); });
-}
