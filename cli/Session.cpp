@@ -9,6 +9,7 @@
 #include "demo/DemoUnit.h"
 #include "sim/SimStation.h"
 #include "unitlink/Platform.h"
+#include "service/TraceTail.h"
 #include "service/UnitLink.h"
 #include "service/UnitPresence.h"
 
@@ -19,11 +20,12 @@ namespace {
 // After the node appears, udev still applies the rule that gives the user access to it.
 constexpr auto kSettle = std::chrono::milliseconds(500);
 
+// Through the service, which keeps the last lines for the support bundle.
 void routeTrace(bool verbose, std::ostream& err) {
   if (verbose)
-    unitlink::setTraceSink([&err](const char* text) { err << text << std::flush; });
+    vestrano::routeTrace([&err](const char* text) { err << text << std::flush; });
   else
-    unitlink::setTraceSink([](const char*) {});
+    vestrano::routeTrace([](const char*) {});
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ int Session::save() {
 Session::~Session() {
   finish();
   if (m_options.simulate) demounit::detachLibrary();
-  unitlink::setTraceSink(nullptr);
+  vestrano::routeTrace(nullptr);
 }
 
 int Session::connect() {

@@ -1,19 +1,30 @@
 // File > Configuration history…: every write keeps what the unit held, the dialog lists it with
 // its differences to the window's configuration, a restore brings it back byte for byte (and is
 // kept itself), and a damaged entry is listed as skipped without stopping anything.
+// Help > Save support bundle…: the archive unitctl report writes, from the window.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <Poco/StreamCopier.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipStream.h>
+#include <fstream>
+#include <sstream>
 
 #include "ConfigHistoryDialog.h"
 #include "GuiFixture.h"
 #include "PropertyGrid.h"
 #include "service/ConfigHistory.h"
+#include "service/TraceTail.h"
+#include "unitlink/Platform.h"
 
 using vestrano::ConfigHistory;
 
@@ -36,6 +47,20 @@ class ConfigHistoryDialogTest : public QObject {
     return ConfigHistory::list(folder == ConfigHistory::unitFolder(QString()) ? QString() : QFileInfo(folder).fileName());
   }
   const ShownMessage& lastMessage() const { return m_prompts->shown.constLast(); }
+  // Name and content of every file in a zip archive.
+  static QMap<QString, QByteArray> unzipped(const QString& path) {
+    QMap<QString, QByteArray> files;
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const Poco::Zip::ZipArchive archive(in);
+    for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it) {
+      in.clear();
+      Poco::Zip::ZipInputStream file(in, it->second);
+      std::ostringstream content;
+      Poco::StreamCopier::copyStream(file, content);
+      files.insert(QString::fromStdString(it->first), QByteArray::fromStdString(content.str()));
+    }
+    return files;
+  }
   QByteArray configuration() { return flashBytes(*m_unit, 0xE000, 2048); }
   // Both sectors without the trailer the unit stamps on every write.
   QByteArray payload() {
@@ -135,10 +160,12 @@ class ConfigHistoryDialogTest : public QObject {
     QVERIFY2(lastMessage().text.contains(QStringLiteral("written back")), qPrintable(lastMessage().text));
     // Byte for byte but the trailer, which the unit stamps anew on every write.
     QCOMPARE(payload(), original.first(1020) + original.mid(1024, 1020));
-    // The window reads the unit again and shows what it now holds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->genProperties()->city_name() != QStringLiteral("Torvik"), 5000);
-    QVERIFY2(m_window->genProperties()->city_name() != QStringLiteral("Sundby"),
-             qPrintable(m_window->genProperties()->city_name()));
+    // The window reads the unit again and shows what it now holds, though the grid's editor was
+    // still open on the overwritten city.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->genProperties()->city_name(), QStringLiteral("Lindholm"), 5000);
+    QCOMPARE(m_window->propertyGrid()->displayedValue(QStringLiteral("city_name")), QStringLiteral("Lindholm"));
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("device"));
+    QVERIFY(!m_window->isModified());
     const vestrano::HistoryListing after = listing();
     QCOMPARE(after.entries.size(), 3);
     QVERIFY2(after.entries[0].writer.startsWith(QStringLiteral("window: Restore configuration of")),
@@ -157,6 +184,9 @@ class ConfigHistoryDialogTest : public QObject {
     QVERIFY(broken.write("{ not json") > 0);
     broken.close();
 
+    // With the Log tab in front, a read from the device reads the log: the restore still shows
+    // the configuration.
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
     m_prompts->acceptDialogs = true;
     m_prompts->answers.enqueue(QMessageBox::Yes);
     openHistory([](ConfigHistoryDialog& dialog) {
@@ -172,6 +202,103 @@ class ConfigHistoryDialogTest : public QObject {
     });
     QTRY_COMPARE_WITH_TIMEOUT(lastMessage().icon, QMessageBox::Information, 5000);
     QCOMPARE(payload(), original.first(1020) + original.mid(1024, 1020));
+    QCOMPARE(m_window->genProperties()->city_name(), QStringLiteral("Lindholm"));
+    QCOMPARE(m_window->sourceBox()->text(), QStringLiteral("device"));
+  }
+
+  // The same replacement of the edited configuration, from a file.
+  void openingAFileAfterAGridEditShowsTheFile() {
+    connectAndRead();
+    const QString saved = m_dir->filePath(QStringLiteral("site.bin"));
+    m_prompts->saveFiles.enqueue(saved);
+    m_window->saveDbFileButton_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->configFile(), saved, 5000);
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("city_name"), QStringLiteral("Sundby")));
+    m_prompts->openFiles.enqueue(saved);
+    m_window->readDbFileButton_Click();  // the unsaved edit: answered No
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->genProperties()->city_name(), QStringLiteral("Lindholm"), 5000);
+    QVERIFY(!m_window->isModified());
+  }
+
+  // Help > Save support bundle…: built on the worker; without a unit the parts that need one are
+  // named with the reason and the archive is written all the same. With one, every part is in it
+  // and no secret, and the trace still goes where it went before.
+  void theSupportBundleHoldsEveryPartAndNoSecret() {
+    // As the program routes it; the worker thread traces too.
+    struct Traced {
+      QMutex mutex;
+      QByteArray text;
+    };
+    auto traced = std::make_shared<Traced>();
+    vestrano::routeTrace([traced](const char* text) {
+      QMutexLocker lock(&traced->mutex);
+      traced->text += text;
+    });
+    const auto routeBack = qScopeGuard([] { vestrano::routeTrace(nullptr); });
+    auto tracedSoFar = [traced] {
+      QMutexLocker lock(&traced->mutex);
+      return traced->text;
+    };
+    auto save = [&](const QString& file) {
+      m_prompts->saveFiles.enqueue(file);
+      m_window->saveSupportBundleMenuItem_Click();
+      QVERIFY(m_window->isSavingSupportBundle());
+      QVERIFY(!m_window->supportBundleAction()->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(!m_window->isSavingSupportBundle(), 10000);
+      QVERIFY(m_window->supportBundleAction()->isEnabled());
+      QVERIFY(m_window->statusLabel()->text().isEmpty());
+    };
+
+    // A file that cannot be written: the reason is said, nothing is left behind.
+    const QString nowhere = m_dir->filePath(QStringLiteral("missing/support.zip"));
+    save(nowhere);
+    QCOMPARE(lastMessage().icon, QMessageBox::Critical);
+    QVERIFY2(lastMessage().text.contains(QStringLiteral("No such file or directory")), qPrintable(lastMessage().text));
+    QVERIFY(!QFileInfo::exists(nowhere));
+
+    const QString alone = m_dir->filePath(QStringLiteral("alone.zip"));
+    save(alone);
+    QCOMPARE(lastMessage().icon, QMessageBox::Warning);
+    QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(alone)), qPrintable(lastMessage().text));
+    QVERIFY2(lastMessage().text.contains(QStringLiteral("configuration.txt: no unit could be reached")),
+             qPrintable(lastMessage().text));
+    QVERIFY(unzipped(alone).value(QStringLiteral("parts.txt")).contains("versions.txt: included"));
+
+    connectAndRead();
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("PIN"), QStringLiteral("1234")));
+    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("sim_apn"), QStringLiteral("internet,alice,s3cr3tpw")));
+    m_window->writeDevButton_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWritingDevice(), 5000);
+    QCOMPARE(lastMessage().icon, QMessageBox::Information);
+    QVERIFY(configuration().contains("s3cr3tpw"));  // the unit holds the secrets the bundle must not
+
+    const QString bundle = m_dir->filePath(QStringLiteral("support.zip"));
+    save(bundle);
+    QCOMPARE(lastMessage().icon, QMessageBox::Information);
+    QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(bundle)), qPrintable(lastMessage().text));
+    QCOMPARE(QFileInfo(bundle).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                 QFile::WriteOther),
+             QFile::Permissions());
+    const QMap<QString, QByteArray> files = unzipped(bundle);
+    QCOMPARE(files.keys(), (QStringList{"configuration.txt", "eventlog.csv", "parts.txt", "selftest.txt", "sim.txt",
+                                        "trace.txt", "unit.txt", "versions.txt"}));
+    QVERIFY2(!files[QStringLiteral("parts.txt")].contains("not read"), files[QStringLiteral("parts.txt")].constData());
+    QByteArray all;
+    for (const QByteArray& content : files) all += content;
+    for (const char* expected : {"vestrano ", "Qt 6.", "Connection: simulated unit", "Serial number: ",
+                                 "city=\"Lindholm\"", "sim_pin=  ", "sim_apn=\"internet,***,***\"",
+                                 "number,event,date_time", "flash: passed", "SIM status: ", "uart wr:"})
+      QVERIFY2(all.contains(expected), expected);
+    // The PIN appears nowhere; the test site's phone number (+4712345678) holds the same digits.
+    for (qsizetype at = all.indexOf("1234"); at >= 0; at = all.indexOf("1234", at + 1))
+      QVERIFY2(at >= 3 && all.mid(at - 3, 3) == "+47", all.mid(std::max<qsizetype>(0, at - 40), 80).constData());
+    QVERIFY(!all.contains("s3cr3tpw"));
+    QVERIFY(!all.contains("alice"));
+
+    // The trace still reaches the output it had before the bundle.
+    unitlink::trace("after the bundle\n");
+    QVERIFY(tracedSoFar().contains("after the bundle\n"));
+    QVERIFY(vestrano::traceTail().contains("after the bundle\n"));
   }
 };
 

@@ -23,15 +23,15 @@ ConfigHistoryDialog::ConfigHistoryDialog(const QString& serial, vestrano::Histor
       m_currentGeneral(std::move(currentGeneral)),
       m_currentTransponders(std::move(currentTransponders)),
       m_currentProblem(std::move(currentProblem)) {
-  setWindowTitle(QStringLiteral("Configuration history"));
+  setWindowTitle(tr("Configuration history"));
   auto* layout = new QVBoxLayout(this);
 
-  const QString unit = serial.isEmpty() ? QStringLiteral("the unit (no serial number)")
-                                        : QStringLiteral("unit %1").arg(serial);
+  const QString unit = serial.isEmpty() ? tr("the unit (no serial number)")
+                                        : tr("unit %1").arg(serial);
   auto* intro = new QLabel(
       m_listing.entries.isEmpty()
-          ? QStringLiteral("No configuration of %1 has been kept yet: one is kept before every write.").arg(unit)
-          : QStringLiteral("What %1 held before each write over its configuration (the newest %2 are kept):")
+          ? tr("No configuration of %1 has been kept yet: one is kept before every write.").arg(unit)
+          : tr("What %1 held before each write over its configuration (the newest %2 are kept):")
                 .arg(unit)
                 .arg(ConfigHistory::kKeptPerUnit),
       this);
@@ -40,8 +40,8 @@ ConfigHistoryDialog::ConfigHistoryDialog(const QString& serial, vestrano::Histor
 
   m_list = new QTreeWidget(this);
   m_list->setRootIsDecorated(false);
-  m_list->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Written over by"),
-                           QStringLiteral("What that write changed")});
+  m_list->setHeaderLabels({tr("Date"), tr("Written over by"),
+                           tr("What that write changed")});
   for (int i = 0; i < m_listing.entries.size(); ++i) {
     const HistoryEntry& e = m_listing.entries[i];
     auto* item = new QTreeWidgetItem(m_list, {dateText(e.when), e.writer, e.summary});
@@ -49,7 +49,7 @@ ConfigHistoryDialog::ConfigHistoryDialog(const QString& serial, vestrano::Histor
   }
   // A file that cannot be read is shown, never used.
   for (const QString& problem : m_listing.problems) {
-    auto* item = new QTreeWidgetItem(m_list, {QStringLiteral("(skipped)"), QString(), problem});
+    auto* item = new QTreeWidgetItem(m_list, {tr("(skipped)"), QString(), problem});
     item->setData(0, kEntryRole, -1);
     item->setFlags(Qt::NoItemFlags);
     item->setToolTip(2, problem);
@@ -58,14 +58,14 @@ ConfigHistoryDialog::ConfigHistoryDialog(const QString& serial, vestrano::Histor
   m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   layout->addWidget(m_list, 1);
 
-  layout->addWidget(new QLabel(QStringLiteral("Differences to the configuration in the window:"), this));
+  layout->addWidget(new QLabel(tr("Differences to the configuration in the window:"), this));
   m_differences = new QPlainTextEdit(this);
   m_differences->setReadOnly(true);
   m_differences->setMaximumHeight(fontMetrics().lineSpacing() * 5);
   layout->addWidget(m_differences);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  m_restore = buttons->addButton(QStringLiteral("Restore…"), QDialogButtonBox::AcceptRole);
+  m_restore = buttons->addButton(tr("Restore…"), QDialogButtonBox::AcceptRole);
   m_restore->setEnabled(false);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -97,7 +97,7 @@ QString ConfigHistoryDialog::differencesText() const {
   const HistoryEntry* e = chosenEntry();
   if (!e) return {};
   if (!m_currentProblem.isEmpty())
-    return QStringLiteral("Cannot compare: the configuration in the window %1.").arg(m_currentProblem);
+    return tr("Cannot compare: the configuration in the window %1.").arg(m_currentProblem);
   return ConfigHistory::differences(e->general, e->transponders, m_currentGeneral, m_currentTransponders);
 }
 
