@@ -49,6 +49,17 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
+// "10 s", "0.25 s".
+std::string secondsText(int ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text + " s";
+}
+
 }  // namespace
 
 bool pluggedUnits(const GlobalOptions& options, std::vector<PluggedUnit>& units, std::string& error) {
@@ -57,6 +68,10 @@ bool pluggedUnits(const GlobalOptions& options, std::vector<PluggedUnit>& units,
     const std::optional<int> count = demounit::simUnitCount();
     if (!count) {
       error = "VESTRANO_SIM_UNITS takes a number of simulated units, 0 to " + std::to_string(demounit::kMaxSimUnits);
+      return false;
+    }
+    if (demounit::simGiveUpMs() == -1) {
+      error = "VESTRANO_SIM_GIVE_UP_MS takes a number of milliseconds, 1 to 600000";
       return false;
     }
     for (int number = 1; number <= *count; ++number)
@@ -122,6 +137,12 @@ int endChild(ChildProcess& child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int giveUpMs(const GlobalOptions& options) {
+  constexpr int kGiveUpMs = 10000;
+  const std::optional<int> simulated = options.simulate ? demounit::simGiveUpMs() : std::nullopt;
+  return simulated && *simulated > 0 ? *simulated : kGiveUpMs;
+}
+
 std::vector<UnitReading> readUnits(const GlobalOptions& options, const std::vector<PluggedUnit>& units,
                                    int timeoutMs) {
   struct Probe {
@@ -179,7 +200,7 @@ std::vector<UnitReading> readUnits(const GlobalOptions& options, const std::vect
     const int code = endChild(p.child);
     UnitReading& r = readings[i];
     if (!answered) {
-      r.problem = "does not answer (given up after " + std::to_string(timeoutMs / 1000) + " s)";
+      r.problem = "does not answer (given up after " + secondsText(timeoutMs) + ")";
       continue;
     }
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(p.out)).object();
@@ -203,7 +224,7 @@ int printUnitList(const GlobalOptions& options, std::ostream& out, std::ostream&
     err << "unitctl: " << error << '\n';
     return ExitUsage;
   }
-  const std::vector<UnitReading> readings = readUnits(options, units);
+  const std::vector<UnitReading> readings = readUnits(options, units, giveUpMs(options));
   if (options.json) {
     QJsonArray list;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -282,7 +303,7 @@ std::optional<int> chooseUnitFor(const Command& command, const Args& args, Globa
         return std::nullopt;
       }
     if (options.unit.rfind("/dev/", 0) != 0 && !probe) {
-      const std::vector<UnitReading> readings = readUnits(options, units);
+      const std::vector<UnitReading> readings = readUnits(options, units, giveUpMs(options));
       std::vector<std::size_t> found;
       for (std::size_t i = 0; i < units.size(); ++i)
         if (readings[i].ok && readings[i].serial == options.unit) found.push_back(i);

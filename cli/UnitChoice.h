@@ -37,10 +37,14 @@ struct UnitReading {
   std::string problem;     // when !ok
 };
 
+// How long a unit may take to be read: 10 s; with --simulate VESTRANO_SIM_GIVE_UP_MS may say
+// otherwise (a simulator option, for trying a unit that hangs without waiting that long).
+int giveUpMs(const GlobalOptions& options);
+
 // Reads every unit, each in a child process of its own, all at the same time; a child that has
 // not answered after `timeoutMs` is ended and its unit reported as not answering.
 std::vector<UnitReading> readUnits(const GlobalOptions& options, const std::vector<PluggedUnit>& units,
-                                   int timeoutMs = 10000);
+                                   int timeoutMs);
 
 // The plugged units as a table (text) or a JSON array; returns the exit code.
 int printUnitList(const GlobalOptions& options, std::ostream& out, std::ostream& err);

@@ -12,6 +12,7 @@ namespace demounit {
 namespace {
 
 constexpr uint32_t kSerialAddress = 0x1FFE0;  // where the unit keeps its 16-character serial number
+constexpr long kMaxGiveUpMs = 600000;
 
 }  // namespace
 
@@ -46,8 +47,30 @@ int simUnitNamed(const std::string& name, int count) {
   return 0;
 }
 
-std::optional<DemoUnit> openSimUnit(int number, bool reset, std::string& error) {
-  std::optional<DemoUnit> demo = openDemoUnit(simStateFile(number), reset, error);
+bool simUnitHangs(int number) {
+  const char* value = std::getenv("VESTRANO_SIM_HUNG_UNITS");
+  if (value == nullptr) return false;
+  const std::string list(value), wanted = std::to_string(number);
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    if (list.compare(start, end - start, wanted) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::optional<int> simGiveUpMs() {
+  const char* value = std::getenv("VESTRANO_SIM_GIVE_UP_MS");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > kMaxGiveUpMs) return -1;
+  return int(ms);
+}
+
+std::optional<DemoUnit> openSimUnit(int number, bool reset, std::string& error,
+                                    std::shared_ptr<sim::VirtualClock> clock) {
+  std::optional<DemoUnit> demo = openDemoUnit(simStateFile(number), reset, error, std::move(clock));
   if (!demo || number <= 1 || demo->origin == StateOrigin::Loaded) return demo;
   const std::string serial = simSerialNumber(number);
   {
@@ -58,9 +81,12 @@ std::optional<DemoUnit> openSimUnit(int number, bool reset, std::string& error) 
   return demo;
 }
 
+sim::StationPort stationPort(const DemoUnit& demo, int number) {
+  return {simNode(number), simPort(number), demo.parts.unit, simUnitHangs(number)};
+}
+
 std::shared_ptr<sim::SimStation> attachInPort(const DemoUnit& demo, int number) {
-  auto station = std::make_shared<sim::SimStation>(
-      std::vector<sim::StationPort>{{simNode(number), simPort(number), demo.parts.unit}});
+  auto station = std::make_shared<sim::SimStation>(std::vector<sim::StationPort>{stationPort(demo, number)});
   unitlink::setHidBackend(station);
   unitlink::setClock(demoClock(demo));
   return station;

@@ -13,6 +13,7 @@
 
 namespace sim {
 class SimStation;
+struct StationPort;
 }
 
 namespace demounit {
@@ -31,8 +32,20 @@ std::filesystem::path simStateFile(int number);
 // The unit number a node or port name stands for, 0 when it names none of `count` units.
 int simUnitNamed(const std::string& name, int count);
 
-// openDemoUnit() for unit `number`: a fresh unit gets the unit's own serial number.
-std::optional<DemoUnit> openSimUnit(int number, bool reset, std::string& error);
+// Simulator options for trying how the tools cope with a unit that hangs (see demo/README.md):
+// VESTRANO_SIM_HUNG_UNITS, a comma-separated list of unit numbers, names the units whose reads
+// never return; VESTRANO_SIM_GIVE_UP_MS, how long `unitctl list` waits for a simulated unit
+// (nothing when unset; -1 when it is not a whole number from 1 to 600000).
+bool simUnitHangs(int number);
+std::optional<int> simGiveUpMs();
+
+// openDemoUnit() for unit `number`: a fresh unit gets the unit's own serial number. Units of one
+// process share `clock` (null: a clock of the unit's own).
+std::optional<DemoUnit> openSimUnit(int number, bool reset, std::string& error,
+                                    std::shared_ptr<sim::VirtualClock> clock = nullptr);
+
+// Unit `number` in its port: its node, port path and hanging as the environment says.
+sim::StationPort stationPort(const DemoUnit& demo, int number);
 
 // Routes the device library to one demo unit sitting in its port: the library reaches it without
 // a choice, or by choosing its node or port, and never by another unit's name. The station is

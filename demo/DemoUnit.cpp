@@ -54,8 +54,8 @@ std::optional<double> dishOffsetFromEnvironment() {
 }
 
 // The parts that are the same in every run: peripherals, versions, the sky, the voltages.
-sim::SimulatedUnit buildUnit(const DemoConfiguration& config) {
-  sim::SimulatedUnit unit = sim::makeSimulatedUnit(demoProfile());
+sim::SimulatedUnit buildUnit(const DemoConfiguration& config, std::shared_ptr<sim::VirtualClock> clock = nullptr) {
+  sim::SimulatedUnit unit = sim::makeSimulatedUnit(demoProfile(), std::move(clock));
   unit.demod->setSky(config.sky);
   unit.demod->setDishOffsetDeg(dishOffsetFromEnvironment().value_or(0.0));
   std::lock_guard guard(unit.unit->mutex());
@@ -206,14 +206,15 @@ StateLock::~StateLock() {
   ::close(m_fd);  // closing releases the lock
 }
 
-std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std::string& error) {
+std::optional<DemoUnit> openDemoUnit(const fs::path& stateFile, bool reset, std::string& error,
+                                     std::shared_ptr<sim::VirtualClock> clock) {
   if (!dishOffsetFromEnvironment()) {
     error = std::string("VESTRANO_SIM_DISH_OFFSET=") + std::getenv("VESTRANO_SIM_DISH_OFFSET") +
             " is not a number of degrees (e.g. 1.5)";
     return std::nullopt;
   }
   const DemoConfiguration config = demoConfiguration();
-  DemoUnit demo{buildUnit(config), stateFile, StateOrigin::Loaded, {}, {}};
+  DemoUnit demo{buildUnit(config, std::move(clock)), stateFile, StateOrigin::Loaded, {}, {}};
   std::optional<std::vector<uint8_t>> bytes;
   if (!readStateBytes(stateFile, bytes, error)) return std::nullopt;
   if (bytes && !reset) {

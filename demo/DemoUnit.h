@@ -77,7 +77,9 @@ std::filesystem::path defaultStateFile();
 // "<file>.damaged.2" and on when earlier copies are there), or
 // when `reset` asks to start over. Nothing, with the reason in `error`, when the state file
 // cannot be used at all (a folder in its place, no permission) or a fresh one cannot be saved.
-std::optional<DemoUnit> openDemoUnit(const std::filesystem::path& stateFile, bool reset, std::string& error);
+// Units talked to by one process share `clock` (null: a clock of the unit's own).
+std::optional<DemoUnit> openDemoUnit(const std::filesystem::path& stateFile, bool reset, std::string& error,
+                                     std::shared_ptr<sim::VirtualClock> clock = nullptr);
 
 // A unit as it comes off the assembly line, for `unitctl line --simulate`: the demo unit's
 // hardware, SIM and sky with its flash erased (no configuration, log or serial number), kept in

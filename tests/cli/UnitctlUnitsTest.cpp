@@ -66,6 +66,36 @@ TEST_F(UnitsTest, ListShowsEveryUnitWithItsNodePortSerialAndFirmware) {
   EXPECT_TRUE(has(bad.err, "VESTRANO_SIM_UNITS")) << bad.err;
 }
 
+// A unit whose read never returns (as one stuck in the kernel) is given up and its reader
+// ended; the others are listed all the same. The give-up time is shortened for the simulator
+// only, yet left long enough for a healthy unit to be read on a loaded machine.
+TEST_F(UnitsTest, ListGivesUpOnAHungUnitAndReadsTheOthers) {
+  ASSERT_EQ(sim({"list"}, kThreeUnits).exitCode, 0);  // the state files exist before the clock runs
+  std::map<std::string, std::string> env = kThreeUnits;
+  env["VESTRANO_SIM_HUNG_UNITS"] = "2";
+  env["VESTRANO_SIM_GIVE_UP_MS"] = "3000";
+  const Result r = sim({"--json", "list"}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const QJsonArray units = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array();
+  ASSERT_EQ(units.size(), 3) << r.out;
+  EXPECT_EQ(units[0].toObject()["serialNumber"].toString(), "VST2607DEMO00042");
+  EXPECT_EQ(units[2].toObject()["serialNumber"].toString(), "VST2607DEMO00044");
+  const QJsonObject hung = units[1].toObject();
+  EXPECT_TRUE(hung["serialNumber"].isNull());
+  EXPECT_EQ(hung["problem"].toString(), "does not answer (given up after 3 s)");
+
+  env["VESTRANO_SIM_UNITS"] = "1";
+  env["VESTRANO_SIM_HUNG_UNITS"] = "1";
+  env["VESTRANO_SIM_GIVE_UP_MS"] = "250";
+  const Result alone = sim({"list"}, env);
+  EXPECT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_TRUE(has(alone.out, "does not answer (given up after 0.25 s)")) << alone.out;
+  env["VESTRANO_SIM_GIVE_UP_MS"] = "soon";
+  const Result bad = sim({"list"}, env);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(has(bad.err, "VESTRANO_SIM_GIVE_UP_MS")) << bad.err;
+}
+
 TEST_F(UnitsTest, UnitIsChosenByNodePortOrSerialAndOnlyThatUnitChanges) {
   for (const std::string unit : {"sim2", "0-2", "VST2607DEMO00043"}) EXPECT_EQ(serialOf(unit), "VST2607DEMO00043") << unit;
   const Result write = sim({"--unit", "0-3", "config", "set", "city_name", "Southport"}, kThreeUnits);

@@ -1,18 +1,21 @@
 // Connecting and disconnecting the unit: the button, activation, USB arrival and removal, worker states.
 #include "MainFormImpl.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "SerialNumberPage.h"
+#include "SimulatedDevice.h"
 #include "TestPage.h"
 #include "UnitChooserDialog.h"
 #include "service/UnitPresence.h"
-#include "unitlink/Platform.h"
 
 void MainForm::connectButton_Click() { OnConnect(); }
 
@@ -27,10 +30,9 @@ void MainForm::OnConnect() {
 }
 
 bool MainForm::connectChosenUnit() {
-  // The simulated unit is the only one there is.
-  const bool usb = &unitlink::hidBackend() == unitlink::hidapiBackend().get();
-  const QList<vestrano::UnitNode> units = usb ? vestrano::listUnitNodes() : QList<vestrano::UnitNode>();
+  const QList<vestrano::UnitNode> units = pluggedUnitNodes();
   if (units.size() < 2) {
+    m_unitNode = units.isEmpty() ? QString() : units.constFirst().node;
     if (!m_unitSerial.isEmpty()) {  // one unit or none: no choice to keep
       m_worker->call<bool>(this, [](vestrano::UnitLink& link) { return link.chooseUnit(QString()); }, [](bool) {});
       m_unitSerial.clear();
@@ -55,12 +57,17 @@ bool MainForm::connectChosenUnit() {
         return serials;
       },
       [this, units](QStringList serials) {
+        // The library holds no choice now: neither does the window until the user makes one.
+        const QString lastChosen = std::exchange(m_unitNode, QString());
+        m_unitSerial.clear();
+        updateWindowTitle();
         QList<UnitChoiceRow> rows;
         for (int i = 0; i < units.size(); ++i)
           rows.append({units[i].node, units[i].port, serials.value(i), units[i].problem});
-        UnitChooserDialog dialog(rows, this);
-        if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0) return;
+        UnitChooserDialog dialog(rows, lastChosen, this);
+        if (!m_prompts->exec(&dialog) || dialog.chosen() < 0) return;
         const UnitChoiceRow chosen = rows[dialog.chosen()];
+        m_unitNode = chosen.node;
         m_unitSerial = chosen.serial.isEmpty() ? chosen.node : chosen.serial;
         updateWindowTitle();
         m_worker->call<bool>(
@@ -79,9 +86,8 @@ void MainForm::explainFailedConnect() {
         if (connected) return;
         const QString node = m_unitNodeProbe ? m_unitNodeProbe() : QString();
         if (!node.isEmpty()) {
-          ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral(
-                  "A Vestrano unit is plugged in (%1) but cannot be opened.\n"
+          ask(QMessageBox::Critical, tr("Error"),
+              tr("A Vestrano unit is plugged in (%1) but cannot be opened.\n"
                   "Install the udev rule 70-vestrano.rules (see the README), then plug the unit in "
                   "again.")
                   .arg(node),
@@ -89,7 +95,7 @@ void MainForm::explainFailedConnect() {
           return;
         }
         ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-            QStringLiteral("No unit found (USB 04d8:003c).\nPlug the unit in, then press \"connect\"."),
+            tr("No unit found (USB 04d8:003c).\nPlug the unit in, then press \"connect\"."),
             QMessageBox::Ok);
       });
 }
@@ -102,7 +108,8 @@ void MainForm::OnConnected() {
   m_updateFirmwareButton->setEnabled(true);
   m_uploadDbButton->setEnabled(true);
   updateDeviceControls();
-  m_connectButton->setText(QStringLiteral("disconnect"));
+  m_connectButton->setText(tr("disconnect"));
+  updateWindowTitle();  // names the unit chosen among several
   emit devConnectionEventHandler(true);
 }
 
@@ -110,16 +117,14 @@ void MainForm::Disconnect() {
   m_connected = false;
   m_worker->disconnect();
   m_firmwareBox->clear();
-  m_connectButton->setText(QStringLiteral("connect"));
+  m_connectButton->setText(tr("connect"));
   m_updateFirmwareButton->setEnabled(false);
   m_uploadDbButton->setEnabled(false);
   updateDeviceControls();
   emit devConnectionEventHandler(false);
   const QString source = m_sourceBox->text();
-  if (source == QStringLiteral("device") || source == QStringLiteral("device*")) {
-    m_sourceBox->setText(QStringLiteral("unknown"));
-    updateWindowTitle();
-  }
+  if (source == tr("device") || source == tr("device") + QLatin1Char('*')) m_sourceBox->setText(tr("unknown"));
+  updateWindowTitle();
 }
 
 void MainForm::onFirmwareVersion(const QString& text) {
@@ -136,7 +141,7 @@ void MainForm::backgroundWorker_State(const vestrano::State& state) {
     case State::DISCONNECTED:
       break;
     case State::SIM_STATUS:
-      m_simStatusField->setText(state.strData);
+      m_simStatusField->setText(QCoreApplication::translate("vestrano::UnitLink", state.strData.toUtf8().constData()));
       OnSimStatus(state.simStatus);
       break;
     case State::FW_VERSION:
@@ -161,6 +166,13 @@ void MainFormImpl::changeEvent(QEvent* event) {
 void MainFormImpl::onActivated() {
   // In the Test view the station connects the unit itself (its first check).
   if (m_connected || m_connectPending || m_closed || m_closing || !m_worker || m_view == View::Test) return;
+  // With several units plugged in the user says which one ("connect"); a unit chosen before is
+  // connected again (the library opens no other).
+  const QList<vestrano::UnitNode> units = pluggedUnitNodes();
+  if (m_unitSerial.isEmpty()) {
+    if (units.size() >= 2) return;
+    m_unitNode = units.isEmpty() ? QString() : units.constFirst().node;
+  }
   m_connectPending = true;
   m_worker->connect();
   // Runs after the connect in queue order: a failed attempt lets the next activation try again.
@@ -186,15 +198,23 @@ void MainFormImpl::Disconnect() {
 void MainFormImpl::onDeviceArrived(const QString& deviceName) {
   std::printf("%s\n", qPrintable(deviceName));
   std::fflush(stdout);
+  // Another unit plugged in while one is connected leaves the connection as it is.
   QTimer::singleShot(m_arrivalDelayMs, this, [this] {
-    if (!m_closed && !m_closing) OnConnect();
+    if (!m_closed && !m_closing && !m_connected) OnConnect();
   });
 }
 
-void MainFormImpl::onDeviceRemoved() {
+void MainFormImpl::onDeviceRemoved(const QString& deviceName) {
   std::printf("DBT_DEVICEREMOVECOMPLETE\n");
   std::fflush(stdout);
+  // Another unit went when the one talked to is still plugged in (a removal that names no node the
+  // window knows is taken as its own unit's; the test station takes every removal as its unit's).
+  if (m_view != View::Test && !deviceName.isEmpty() && !m_unitNode.isEmpty() && deviceName != m_unitNode) {
+    const QList<vestrano::UnitNode> units = pluggedUnitNodes();
+    const auto talkedTo = [this](const vestrano::UnitNode& unit) { return unit.node == m_unitNode; };
+    if (std::any_of(units.begin(), units.end(), talkedTo)) return;
+  }
   const QString cut = interruptDeviceJobs();
   Disconnect();
-  if (!cut.isEmpty()) ask(QMessageBox::Critical, QStringLiteral("Error"), cut, QMessageBox::Ok);
+  if (!cut.isEmpty()) ask(QMessageBox::Critical, tr("Error"), cut, QMessageBox::Ok);
 }

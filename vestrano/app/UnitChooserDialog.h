@@ -19,7 +19,9 @@ class UnitChooserDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit UnitChooserDialog(const QList<UnitChoiceRow>& units, QWidget* parent = nullptr);
+  // preferredNode: the row proposed first (the unit chosen last time) when it can be chosen.
+  UnitChooserDialog(const QList<UnitChoiceRow>& units, const QString& preferredNode,
+                    QWidget* parent = nullptr);
   // The row chosen, -1 when none is.
   int chosen() const;
 
