@@ -40,6 +40,8 @@ class EditorsTest : public QObject {
     QCOMPARE(grid.visibleName(QStringLiteral("street_number")), QStringLiteral("Street number"));
     QCOMPARE(grid.displayedValue(QStringLiteral("timezone")), QStringLiteral("-128"));
     QCOMPARE(grid.displayedValue(QStringLiteral("tp_lof")), QStringLiteral("0, 0, 0"));
+    // Before any click the first property is chosen, so that the help pane shows its help.
+    QCOMPARE(grid.selectedProperty(), QStringLiteral("city_name"));
     QVERIFY(grid.selectProperty(QStringLiteral("unique_id")));
     QCOMPARE(grid.descriptionText(), QStringLiteral("Unique ID of the product"));
   }

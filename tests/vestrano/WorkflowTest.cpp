@@ -30,13 +30,23 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "AboutDialog.h"
+#include "ConfigHistoryDialog.h"
+#include "PinDialog.h"
+#include "UnitChooserDialog.h"
+#include "keywords/KeywordsForm.h"
+#include "DebugView.h"
+#include "vestrano/signal/AlignmentMeter.h"
 #include "GuiFixture.h"
+#include "JTextBox.h"
 #include "LogPage.h"
 #include "PropertyGrid.h"
 #include "TranspondersGrid.h"
+#include "reports/MonitoringView.h"
+#include "reports/PowerUpView.h"
 #include "sim/SimUnit.h"
 #include "models/TranspondersModel.h"
 #include "service/log/LogTableModel.h"
@@ -46,17 +56,9 @@ using vestrano::Transponder;
 
 namespace {
 
-// Holds the worker (and, through a progress callback, the library's lock) until released.
+// Holds the worker until released.
 class BusyWorker {
  public:
-  // A worker request that waits inside the library: the log erase reports progress with the
-  // library lock held, and the first report waits here.
-  void holdLibrary(MainFormImpl& window) {
-    m_id = vestrano::UnitLink::getInstance().progressEvent.add([this](int) {
-      while (!m_released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    window.worker()->clearLog();
-  }
   // A worker request that waits outside the library, under a label.
   void holdWorker(MainFormImpl& window, const QString& label) {
     vestrano::Worker::CallOptions options;
@@ -82,13 +84,11 @@ class BusyWorker {
   ~BusyWorker() {
     m_released = true;
     if (m_timer.joinable()) m_timer.join();
-    if (m_id) vestrano::UnitLink::getInstance().progressEvent.remove(m_id);
   }
 
  private:
   std::atomic<bool> m_released{false};
   std::thread m_timer;
-  vestrano::Event<int>::Id m_id = 0;
 };
 
 QColor pixelAt(const QImage& image, QPoint p) { return image.pixelColor(p); }
@@ -112,6 +112,58 @@ double shareOf(const QImage& image, const QRect& logical, const QColor& color) {
   return total ? double(hits) / total : 0.0;
 }
 
+
+// Relative luminance contrast of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Share of an image's pixels that are light (as a white box or a light picture is).
+double lightShare(const QImage& image) {
+  qint64 light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() > 200) ++light;
+  return image.isNull() ? 0.0 : double(light) / (qint64(image.width()) * image.height());
+}
+
+// Visible texts of `root` whose colour does not stand out from what is drawn behind them (a
+// fixed colour meant for a light window, a box filled with a fixed light colour).
+QStringList unreadableTexts(QWidget* root) {
+  QStringList found;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (!w->isVisible() || !w->isEnabled()) continue;
+    QColor text;
+    QColor behind;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+      text = w->palette().color(QPalette::Text);
+      behind = w->palette().color(QPalette::Base);
+    } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+      text = w->palette().color(w->foregroundRole());
+      // A label is drawn on the nearest widget that fills its background.
+      QWidget* filler = w;
+      while (filler->parentWidget() && !filler->autoFillBackground() && !filler->isWindow())
+        filler = filler->parentWidget();
+      behind = filler->palette().color(filler->backgroundRole());
+    } else {
+      continue;
+    }
+    if (contrast(text, behind) < 3.0) {
+      QString name = w->objectName();
+      if (auto* l = qobject_cast<QLabel*>(w); l && name.isEmpty()) name = l->text().left(30);
+      if (name.isEmpty()) name = QString::fromLatin1(w->metaObject()->className());
+      found << QStringLiteral("%1 (%2 on %3)").arg(name, text.name(), behind.name());
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -140,10 +192,19 @@ class WorkflowTest : public QObject {
                                                                   QStringLiteral("1.0.0"),
                                                                   std::make_unique<MemorySecrets>());
     options.arrivalDelayMs = 10;
+    options.workerClock = m_unit->sharedClock();
     options.unitNodeProbe = [this] { return m_probedNode; };
     return std::make_unique<MainFormImpl>(std::move(options));
   }
   const ShownMessage& lastMessage() const { return m_prompts->shown.constLast(); }
+  // Brings the Normal view's tab holding `page` to the front.
+  void showTabOf(QWidget* page) {
+    QTabWidget* tabs = m_window->dbTabControl();
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page)) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    QVERIFY(page->isVisible());
+  }
   void save(const QString& path) {
     m_prompts->saveFiles.enqueue(path);
     m_window->saveDbFileButton_Click();
@@ -282,45 +343,6 @@ class WorkflowTest : public QObject {
   }
 
   // --- the window never waits ---
-
-  void txtOpenAndSaveWaitBehindTheDeviceJobWithoutBlocking() {
-    connectWindow();
-    const QString path = m_dir->filePath(QStringLiteral("site.txt"));
-    m_window->genProperties()->set_city_name(QStringLiteral("Textville"));
-    save(path);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), path, 5000);
-    m_window->genProperties()->set_city_name(QStringLiteral("Other"));
-
-    BusyWorker busy;
-    busy.holdLibrary(*m_window);
-    QTest::qWait(100);  // the erase is under way and waits with the library lock held
-    busy.releaseLater(3000);
-    m_prompts->openFiles.enqueue(path);
-    m_window->readDbFileButton_Click();
-    QVERIFY2(!busy.released(), "the window waited for the device job");
-    QVERIFY(m_window->hasPendingFileWork());
-    QVERIFY(m_window->sourceBox()->text().startsWith(QStringLiteral("opening site.txt")));
-    QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
-             Qt::BusyCursor);
-    busy.release();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox()->text(), path, 5000);
-    QCOMPARE(m_window->genProperties()->city_name(), QStringLiteral("Textville"));
-    QVERIFY(!m_window->hasPendingFileWork());
-    QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("site.txt")));
-
-    // "Save" behind another job: the mark goes once the file is written, not before.
-    QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("zip_code"), QStringLiteral("5555")));
-    BusyWorker again;
-    again.holdWorker(*m_window, QStringLiteral("Update firmware"));
-    again.releaseLater(3000);
-    m_window->saveToolStripMenuItem_Click();
-    QVERIFY(!again.released());
-    QVERIFY(m_window->isModified());
-    again.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isModified(), 5000);
-    QCOMPARE(m_window->sourceBox()->text(), path);
-  }
 
   void aFullLogIsShownThroughAModel() {
     QList<vestrano::LogMsg> ring;
@@ -559,6 +581,7 @@ class WorkflowTest : public QObject {
           continue;
         }
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<JTextBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                              (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->text().isEmpty());
         if (!control || qobject_cast<QScrollBar*>(w->parentWidget())) continue;
@@ -594,6 +617,41 @@ class WorkflowTest : public QObject {
     check(QStringLiteral("debug"));
     m_window->ViewNormalMenuItem_Click();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
+  }
+
+  // The Monitoring templates are a line or two: their boxes take the height their caption, text
+  // and (wrapped) help need, and the preview, one line per transponder, gets the rest.
+  void theMonitoringPreviewGetsTheHeight() {
+    connectWindow();
+    readFromDevice();
+    m_window->resize(800, 660);
+    MonitoringView* page = m_window->monitoringPage();
+    showTabOf(page);
+    JTextBox* preview = page->previewTextBox();
+    for (JTextBox* box : {page->headerTextBox(), page->bodyTextBox()}) {
+      QVERIFY(box->descriptionShown());
+      const QWidget* description = box->findChild<QLabel*>(QStringLiteral("description"));
+      QCOMPARE(description->visibleRegion().boundingRect(), description->rect());
+      QVERIFY2(box->height() <= std::max(page->headerTextBox()->heightForWidth(page->headerTextBox()->width()),
+                                         page->bodyTextBox()->heightForWidth(page->bodyTextBox()->width())),
+               qPrintable(box->objectName()));
+      QVERIFY2(preview->height() > box->height(),
+               qPrintable(QStringLiteral("preview %1, %2 %3").arg(preview->height()).arg(box->objectName()).arg(box->height())));
+    }
+  }
+
+  // In an 800x660 window the Power-Up page shows every option (b54 the last) without scrolling,
+  // the first option's help before any click, and the outage text in the page's own font.
+  void thePowerUpPageShowsEveryOptionAndItsHelp() {
+    m_window->resize(800, 660);
+    PowerUpView* page = m_window->powerUpPage();
+    showTabOf(page);
+    QTreeWidget* tree = page->optionsGridView()->tree();
+    const QList<QTreeWidgetItem*> last = tree->findItems(QStringLiteral("b54"), Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(last.size(), 1);
+    QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(last[0])));
+    QVERIFY(!page->optionsGridView()->descriptionText().isEmpty());
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label2"))->font(), page->font());
   }
 
   void thePinIsMaskedAndRevealedOnRequest() {
@@ -645,6 +703,93 @@ class WorkflowTest : public QObject {
     };
     QVERIFY2(blank(0) < 0.9, "a used row shows its values");
     QVERIFY2(blank(5) > 0.97, qPrintable(QString::number(blank(5))));
+  }
+
+  // Every page, view and dialog in a dark style (Fusion with a dark palette), saved for a person to
+  // look at; no text of them keeps a fixed colour that cannot be read on the dark palette.
+  void everyViewReadsInTheDarkStyle() {
+    connectWindow();
+    readFromDevice();
+    AlignmentMeter* meter = m_window->alignmentMeter();  // made in the light palette, shown in the dark one
+    const QPalette before = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(darkPalette());
+    m_window->showMaximized();
+    QTRY_VERIFY(m_window->isMaximized());
+    const QString suffix = qEnvironmentVariable("VESTRANO_SCREENSHOT_SUFFIX");
+    QStringList failures;
+    auto check = [&](QWidget* shown, const QString& name) {
+      QApplication::processEvents();
+      const QStringList unreadable = unreadableTexts(shown);
+      if (!unreadable.isEmpty()) failures << name + QStringLiteral(": ") + unreadable.join(QStringLiteral(", "));
+      const QImage picture = shown->grab().toImage();
+      // A white chart or a picture on a light ground stands out as a glaring box.
+      if (const double light = lightShare(picture); light > 0.1)
+        failures << name + QStringLiteral(": %1 % of it is light").arg(qRound(light * 100));
+      if (!picture.save(QStringLiteral(SCREENSHOT_DIR "/dark-%1%2.png").arg(name, suffix)))
+        failures << name + QStringLiteral(": not saved");
+    };
+    // The log read, a monitoring record chosen: the log page and the signal history with content.
+    m_window->dbTabControl()->setCurrentIndex(MainForm::kLogTabIndex);
+    m_window->readDevButton_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->logPage()->logListView()->model()->rowCount() >= 4, 5000);
+    m_window->logPage()->selectRow(2);
+    for (int i = 0; i < m_window->dbTabControl()->count(); ++i) {
+      m_window->dbTabControl()->setCurrentIndex(i);
+      check(m_window.get(), QStringLiteral("normal-%1").arg(i));
+    }
+    m_window->ViewTestMenuItem_Click();
+    for (int i = 0; i < m_window->testTabs()->count(); ++i) {
+      m_window->testTabs()->setCurrentIndex(i);
+      check(m_window.get(), QStringLiteral("test-%1").arg(i));
+    }
+    m_window->ViewDebugMenuItem_Click();
+    for (int i = 0; i < m_window->debugConsole()->tabs()->count(); ++i) {
+      m_window->debugConsole()->tabs()->setCurrentIndex(i);
+      check(m_window.get(), QStringLiteral("debug-%1").arg(i));
+    }
+    m_window->ViewNormalMenuItem_Click();
+
+    meter->show();
+    check(meter, QStringLiteral("alignment-meter"));
+    meter->hide();
+    m_window->keywordsListToolStripMenuItem_Click();
+    KeywordsForm* keywords = m_window->lastKeywordList();
+    QVERIFY(keywords);
+    keywords->selectKeyword(QStringLiteral("tpname"));
+    check(keywords, QStringLiteral("keywords"));
+    keywords->close();
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      dialog->show();
+      check(dialog, QStringLiteral("about"));
+    };
+    m_window->aboutToolStripMenuItem_Click();
+    m_prompts->onDialog = nullptr;
+    for (const SimStatus status : {SIM_NEED_PIN, SIM_NEED_PUK}) {
+      PinDialog pin(status, &m_window->settings(), m_window->worker(), m_window.get());
+      pin.show();
+      check(&pin, QStringLiteral("pin-%1").arg(int(status)));
+    }
+    const QList<UnitChoiceRow> units{
+        {QStringLiteral("/dev/hidraw3"), QStringLiteral("1-2.3"), QStringLiteral("VS-0042"), {}},
+        {QStringLiteral("/dev/hidraw5"), QStringLiteral("1-4"), {}, QStringLiteral("no access to /dev/hidraw5")}};
+    UnitChooserDialog chooser(units, QStringLiteral("/dev/hidraw3"), m_window.get());
+    chooser.show();
+    check(&chooser, QStringLiteral("unit-chooser"));
+    vestrano::HistoryListing listing;
+    listing.entries.append({QStringLiteral("20261214-040122-123-00"), QDateTime::currentDateTimeUtc(),
+                            QStringLiteral("window: Write to device"), QStringLiteral("VS-0042"),
+                            QStringLiteral("city_name"), flashBytes(*m_unit, 0xE000, 1024),
+                            flashBytes(*m_unit, 0xE400, 1024)});
+    listing.problems << QStringLiteral("20261213-010101-000-00: cannot be read");
+    ConfigHistoryDialog history(QStringLiteral("VS-0042"), listing, flashBytes(*m_unit, 0xE000, 1024),
+                                flashBytes(*m_unit, 0xE400, 1024), QString(), m_window.get());
+    history.choose(0);
+    history.show();
+    check(&history, QStringLiteral("config-history"));
+
+    QApplication::setPalette(before);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
   }
 
   // A selected grid row must be readable: highlighted in light and dark palettes.

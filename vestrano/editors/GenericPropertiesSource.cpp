@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "models/PropertyTable.h"
 
 using vestrano::PropertyType;
@@ -15,14 +17,32 @@ void setRange(PropertyEntry& entry, const vestrano::ValueRange& range) {
   entry.maximum = range.special ? std::max(range.maximum, *range.special) : range.maximum;
 }
 
+// The property table's texts in the window's language. A display name keeps its leading and
+// trailing tabs and spaces (they order the grid); only the words between are translated.
+QString translatedDisplayName(const char* displayName) {
+  const QString display = QString::fromUtf8(displayName);
+  qsizetype begin = 0;
+  qsizetype end = display.size();
+  while (begin < end && display[begin].isSpace()) ++begin;
+  while (end > begin && display[end - 1].isSpace()) --end;
+  if (begin == end) return display;
+  const QString words = display.mid(begin, end - begin);
+  return display.left(begin) +
+         QCoreApplication::translate("vestrano::PropertyTable", words.toUtf8().constData()) + display.mid(end);
+}
+
+QString translatedDescription(const char* description) {
+  return *description ? QCoreApplication::translate("vestrano::PropertyTable", description) : QString();
+}
+
 PropertyEntry entryFor(const vestrano::PropertyInfo& info) {
   PropertyEntry entry;
   entry.name = QString::fromLatin1(info.name);
   entry.category = QString::fromUtf8(info.category);
   const QString display = QString::fromUtf8(info.displayName);
   // Properties shown by their name carry the name itself as display name.
-  entry.displayName = display == entry.name ? QString() : display;
-  entry.description = QString::fromUtf8(info.description);
+  entry.displayName = display == entry.name ? QString() : translatedDisplayName(info.displayName);
+  entry.description = translatedDescription(info.description);
   // The SIM PIN the unit uses: masked as unitctl masks it.
   entry.secret = entry.name == QLatin1String("PIN");
   switch (info.type) {

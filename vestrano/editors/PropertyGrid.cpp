@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,14 +79,14 @@ class SecretEditor : public QWidget {
     m_edit->setEchoMode(QLineEdit::Password);
     m_reveal = new QToolButton(this);
     m_reveal->setObjectName(QStringLiteral("reveal"));
-    m_reveal->setText(QStringLiteral("Show"));
+    m_reveal->setText(QCoreApplication::translate("PropertyGrid", "Show"));
     m_reveal->setCheckable(true);
     m_reveal->setAutoRaise(true);
     m_reveal->setFocusPolicy(Qt::NoFocus);
-    m_reveal->setToolTip(QStringLiteral("Show the text while editing"));
+    m_reveal->setToolTip(QCoreApplication::translate("PropertyGrid", "Show the text while editing"));
     QObject::connect(m_reveal, &QToolButton::toggled, m_edit, [this](bool shown) {
       m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-      m_reveal->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+      m_reveal->setText(shown ? QCoreApplication::translate("PropertyGrid", "Hide") : QCoreApplication::translate("PropertyGrid", "Show"));
     });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -134,7 +135,7 @@ class PropertyGridDelegate : public QStyledItemDelegate {
         return numberEdit(parent);
       case PropertyEntry::Kind::Bool: {
         auto* combo = new QComboBox(parent);
-        combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
+        combo->addItems({QCoreApplication::translate("PropertyGrid", "False"), QCoreApplication::translate("PropertyGrid", "True")});
         // A choice commits at once, as a check box would.
         QObject::connect(combo, &QComboBox::activated, combo,
                          [this, combo] { const_cast<PropertyGridDelegate*>(this)->commitData(combo); });
@@ -326,7 +327,10 @@ void PropertyGrid::rebuild() {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
   }
   m_tree->expandAll();
-  if (!selected.isEmpty()) selectProperty(selected);
+  // The help pane says something from the start: the first property's help until one is chosen.
+  if (selected.isEmpty() || !selectProperty(selected)) {
+    if (!m_entries.isEmpty()) selectProperty(m_entries.front().name);
+  }
   showDescription();
 }
 
@@ -346,7 +350,7 @@ QString PropertyGrid::formatValue(const PropertyEntry& entry, const QVariant& va
     case PropertyEntry::Kind::Integer:
       return QString::number(value.toLongLong());
     case PropertyEntry::Kind::Bool:
-      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+      return value.toBool() ? QCoreApplication::translate("PropertyGrid", "True") : QCoreApplication::translate("PropertyGrid", "False");
     case PropertyEntry::Kind::NumberTriple: {
       QStringList parts;
       for (int v : value.value<QList<int>>()) parts << QString::number(v);

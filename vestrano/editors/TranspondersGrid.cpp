@@ -20,11 +20,12 @@ using vestrano::Transponder;
 
 namespace {
 
-const char* const kSupplyVoltageTip =
+const char* const kSupplyVoltageTip = QT_TRANSLATE_NOOP(
+    "TranspondersGrid",
     "Supply voltage over the coaxial cable (13V or 18V), and eventually 22kHz modulated commands.\n"
     "Note this voltage function is optional, please ensure your model is equipped with voltage feature, and "
     "that "
-    "the power supply is 12V- 2.5A minimum";
+    "the power supply is 12V- 2.5A minimum");
 
 // A user click moves between checked and unchecked only; the mixed state comes from the rows.
 class SupplyVoltageBox : public QCheckBox {
@@ -39,11 +40,11 @@ class SupplyVoltageBox : public QCheckBox {
 
 TranspondersGrid::TranspondersGrid(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("TranspondersGrid"));
-  m_supplyVoltage = new SupplyVoltageBox(QStringLiteral("Supply voltage to the ODU"), this);
+  m_supplyVoltage = new SupplyVoltageBox(tr("Supply voltage to the ODU"), this);
   m_supplyVoltage->setTristate(true);
-  m_supplyVoltage->setToolTip(QString::fromUtf8(kSupplyVoltageTip));
-  m_tuneUniversal = new QCheckBox(QStringLiteral("Tune universal"), this);
-  auto* thresholdLabel = new QLabel(QStringLiteral("Threshold:"), this);
+  m_supplyVoltage->setToolTip(tr(kSupplyVoltageTip));
+  m_tuneUniversal = new QCheckBox(tr("Tune universal"), this);
+  auto* thresholdLabel = new QLabel(tr("Threshold:"), this);
   m_threshold = new QComboBox(this);
   m_threshold->addItems({QStringLiteral("MER"), QStringLiteral("SNR"), QStringLiteral("LKM")});
   m_threshold->setEditable(false);
@@ -95,7 +96,7 @@ TranspondersGrid::TranspondersGrid(QWidget* parent) : QFrame(parent) {
   connect(m_model, &TranspondersModel::valueRefused, this, [this](int row, int column, const QString& reason) {
     const QString header =
         m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
-    emit cellValueRefused(QStringLiteral("Transponder %1, %2: %3").arg(row + 1).arg(header, reason));
+    emit cellValueRefused(tr("Transponder %1, %2: %3").arg(row + 1).arg(header, reason));
   });
 }
 

@@ -6,13 +6,13 @@ Run from this folder: python3 make_pictures.py
 import struct
 import zlib
 
-BACKGROUND = (240, 240, 240)
+BACKGROUND = (0, 0, 0, 0)  # transparent: the pictures sit on the window's colour, light or dark
 CASE = (60, 64, 72)
 CASE_EDGE = (30, 32, 36)
 GREEN = (40, 200, 70)
 RED = (220, 40, 40)
 OFF = (110, 110, 110)
-CABLE = (20, 20, 20)
+CABLE = (120, 120, 120)  # mid grey: reads on a light and on a dark window
 PC = (200, 205, 215)
 SCREEN = (70, 110, 160)
 DISH = (230, 230, 235)
@@ -24,12 +24,14 @@ class Canvas:
         self.pixels = [[colour] * width for _ in range(height)]
 
     def rect(self, x0, y0, x1, y1, colour):
+        colour = opaque(colour)
         for y in range(max(0, y0), min(self.height, y1)):
             row = self.pixels[y]
             for x in range(max(0, x0), min(self.width, x1)):
                 row[x] = colour
 
     def circle(self, cx, cy, r, colour):
+        colour = opaque(colour)
         for y in range(max(0, cy - r), min(self.height, cy + r + 1)):
             for x in range(max(0, cx - r), min(self.width, cx + r + 1)):
                 if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
@@ -44,8 +46,12 @@ class Canvas:
 
     def png(self):
         raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.pixels)
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
         return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def opaque(colour):
+    return colour if len(colour) == 4 else (*colour, 255)
 
 
 def lamp(colour, size=32):

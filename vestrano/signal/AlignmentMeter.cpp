@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -14,6 +15,7 @@
 #include <QValueAxis>
 
 #include "SignalPoller.h"
+#include "SignalStyle.h"
 #include "models/ConfigImage.h"
 #include "service/StationChecks.h"
 #include "service/Worker.h"
@@ -30,7 +32,7 @@ constexpr double kBarLowDbm = -90, kBarHighDbm = -20;
 AlignmentMeter::AlignmentMeter(vestrano::Worker& worker, QWidget* parent)
     : QWidget(parent), m_poller(new vestrano::SignalPoller(worker, this)) {
   m_choice = new QComboBox(this);
-  m_start = new QPushButton(QStringLiteral("Start"), this);
+  m_start = new QPushButton(tr("Start"), this);
   m_lock = new QLabel(this);
   m_level = new QProgressBar(this);
   m_level->setRange(int(kBarLowDbm * 10), int(kBarHighDbm * 10));
@@ -49,11 +51,8 @@ AlignmentMeter::AlignmentMeter(vestrano::Worker& worker, QWidget* parent)
   m_chart->setMargins(QMargins(2, 2, 2, 2));
   m_trend = new QLineSeries;
   m_trendMinimum = new QLineSeries;
-  QPen dashed(Qt::darkRed);
-  dashed.setStyle(Qt::DashLine);
   m_chart->addSeries(m_trend);
   m_chart->addSeries(m_trendMinimum);
-  m_trendMinimum->setPen(dashed);
   m_timeAxis = new QValueAxis;
   m_timeAxis->setRange(-kTrendSeconds, 0);
   m_timeAxis->setLabelFormat(QStringLiteral("%.0f s"));
@@ -72,7 +71,7 @@ AlignmentMeter::AlignmentMeter(vestrano::Worker& worker, QWidget* parent)
   chartView->setMinimumHeight(180);
 
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Transponder:"), this));
+  top->addWidget(new QLabel(tr("Transponder:"), this));
   top->addWidget(m_choice, 1);
   top->addWidget(m_start);
   auto* readout = new QHBoxLayout;
@@ -85,7 +84,7 @@ AlignmentMeter::AlignmentMeter(vestrano::Worker& worker, QWidget* parent)
   layout->addWidget(m_level);
   layout->addWidget(m_threshold);
   layout->addWidget(chartView, 1);
-  auto* note = new QLabel(QStringLiteral("The unit reports lock and level while aligning; MER appears in the "
+  auto* note = new QLabel(tr("The unit reports lock and level while aligning; MER appears in the "
                                          "signal history of the log."),
                           this);
   note->setWordWrap(true);
@@ -100,8 +99,24 @@ AlignmentMeter::AlignmentMeter(vestrano::Worker& worker, QWidget* parent)
   connect(m_poller, &vestrano::SignalPoller::reading, this, &AlignmentMeter::onReading);
   connect(m_poller, &vestrano::SignalPoller::stopped, this, &AlignmentMeter::updateButtons);
   setTransponders({});
-  showLock(false, false);
+  applyPalette();  // shows the lock as unknown
   updateButtons();
+}
+
+// The chart, the minimum's line and the lock's colour follow the palette, light or dark.
+void AlignmentMeter::applyPalette() {
+  vestrano::applyChartPalette(m_chart, palette());
+  QPen dashed(vestrano::alarmColour(palette()));
+  dashed.setStyle(Qt::DashLine);
+  m_trendMinimum->setPen(dashed);
+  showLock(m_locked, m_lockKnown);
+}
+
+void AlignmentMeter::changeEvent(QEvent* event) {
+  // Not before the constructor has made the chart.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && m_trendMinimum)
+    applyPalette();
+  QWidget::changeEvent(event);
 }
 
 void AlignmentMeter::setTransponders(const QList<Transponder>& list) {
@@ -117,7 +132,7 @@ void AlignmentMeter::setTransponders(const QList<Transponder>& list) {
   }
   for (const Transponder& tp : vestrano::station::referenceTransponders()) {
     m_choices.append(tp);
-    m_choice->addItem(QStringLiteral("Test: ") + tp.tuneString() + QStringLiteral(" ") +
+    m_choice->addItem(tr("Test: ") + tp.tuneString() + QStringLiteral(" ") +
                       QString::number(tp.SymbolRate()));
   }
   // The site's first configured transponder unless the user chose a configured one before; a
@@ -146,10 +161,10 @@ void AlignmentMeter::start() {
   m_samples.clear();
   m_trendMinimum->clear();
   const bool hasMinimum = tp.MinLevel() > 0;
-  m_threshold->setText(hasMinimum ? QStringLiteral("Minimum level: %1 dBm (%2 dBµV)")
+  m_threshold->setText(hasMinimum ? tr("Minimum level: %1 dBm (%2 dBµV)")
                                         .arg(dbuvToDbm(tp.MinLevel()), 0, 'f', 1)
                                         .arg(double(tp.MinLevel()), 0, 'f', 1)
-                                  : QStringLiteral("No minimum level configured"));
+                                  : tr("No minimum level configured"));
   if (hasMinimum) {
     m_trendMinimum->append(-kTrendSeconds, dbuvToDbm(tp.MinLevel()));
     m_trendMinimum->append(0, dbuvToDbm(tp.MinLevel()));
@@ -185,19 +200,19 @@ void AlignmentMeter::onReading(bool locked, float levelDbm) {
 
 void AlignmentMeter::showLock(bool locked, bool known) {
   m_lock->setText(!known   ? QStringLiteral("○ —")
-                  : locked ? QStringLiteral("● Locked")
-                           : QStringLiteral("● No lock"));
-  QPalette p = m_lock->palette();
-  // Green and red that read on the window colour, light or dark.
-  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+                  : locked ? tr("● Locked")
+                           : tr("● No lock"));
+  m_locked = locked;
+  m_lockKnown = known;
+  QPalette p = palette();
   p.setColor(QPalette::WindowText, !known   ? palette().color(QPalette::PlaceholderText)
-                                   : locked ? (dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32))
-                                            : (dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28)));
+                                   : locked ? vestrano::goodColour(palette())
+                                            : vestrano::alarmColour(palette()));
   m_lock->setPalette(p);
 }
 
 void AlignmentMeter::updateButtons() {
   m_start->setEnabled(m_connected);
-  m_start->setText(m_poller->isRunning() ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  m_start->setText(m_poller->isRunning() ? tr("Stop") : tr("Start"));
   m_choice->setEnabled(m_connected);
 }

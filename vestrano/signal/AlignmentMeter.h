@@ -49,10 +49,12 @@ class AlignmentMeter : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void onReading(bool locked, float levelDbm);
   void showLock(bool locked, bool known);
+  void applyPalette();
   void updateButtons();
   vestrano::Transponder chosen() const;
 
@@ -64,11 +66,13 @@ class AlignmentMeter : public QWidget {
   QProgressBar* m_level;
   QLabel* m_levelText;
   QLabel* m_threshold;
-  QChart* m_chart;
+  QChart* m_chart = nullptr;
   QLineSeries* m_trend;
-  QLineSeries* m_trendMinimum;
+  QLineSeries* m_trendMinimum = nullptr;
   QValueAxis* m_timeAxis;
   QElapsedTimer m_since;
   QList<QPointF> m_samples;  // seconds since start, dBm
   bool m_connected = false;
+  bool m_locked = false;     // the last reading, shown again in a new palette
+  bool m_lockKnown = false;
 };

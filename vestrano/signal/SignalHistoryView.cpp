@@ -41,12 +41,12 @@ struct MarkerGroup {
   QScatterSeries::MarkerShape shape;
 };
 const MarkerGroup kMarkerGroups[] = {
-    {"Power-up", LogMsg::RESET, LogMsg::RESET, QColor(0x90, 0x90, 0x90), QScatterSeries::MarkerShapeRectangle},
-    {"Signal lost / back", LogMsg::SIGNAL_LOSS, LogMsg::SIGNAL_BACK, QColor(0xC6, 0x28, 0x28),
+    {QT_TRANSLATE_NOOP("SignalHistoryView", "Power-up"), LogMsg::RESET, LogMsg::RESET, QColor(0x90, 0x90, 0x90), QScatterSeries::MarkerShapeRectangle},
+    {QT_TRANSLATE_NOOP("SignalHistoryView", "Signal lost / back"), LogMsg::SIGNAL_LOSS, LogMsg::SIGNAL_BACK, QColor(0xC6, 0x28, 0x28),
      QScatterSeries::MarkerShapeTriangle},
-    {"Transponder failure / recovery", LogMsg::TP_PROBLEM, LogMsg::TP_RECOVER, QColor(0xEF, 0x6C, 0x00),
+    {QT_TRANSLATE_NOOP("SignalHistoryView", "Transponder failure / recovery"), LogMsg::TP_PROBLEM, LogMsg::TP_RECOVER, QColor(0xEF, 0x6C, 0x00),
      QScatterSeries::MarkerShapeStar},
-    {"SMS command", LogMsg::SMS_PROC, LogMsg::SMS_PROC, QColor(0x15, 0x65, 0xC0), QScatterSeries::MarkerShapeCircle},
+    {QT_TRANSLATE_NOOP("SignalHistoryView", "SMS command"), LogMsg::SMS_PROC, LogMsg::SMS_PROC, QColor(0x15, 0x65, 0xC0), QScatterSeries::MarkerShapeCircle},
 };
 
 // Room per time label: its text and a gap.
@@ -81,8 +81,8 @@ SignalHistoryView::SignalHistoryView(QWidget* parent) : QWidget(parent) {
     c->setMargins(QMargins(4, 4, 4, 4));
     c->legend()->hide();  // the legend above both charts keeps their time axes the same width
   }
-  merChart->setTitle(QStringLiteral("MER (dB)"));
-  levelChart->setTitle(QStringLiteral("Level (dBµV)"));
+  merChart->setTitle(tr("MER (dB)"));
+  levelChart->setTitle(tr("Level (dBµV)"));
   m_merView = new SignalChartView(merChart, this);
   m_levelView = new SignalChartView(levelChart, this);
   m_merView->linkTo(m_levelView);
@@ -99,15 +99,15 @@ SignalHistoryView::SignalHistoryView(QWidget* parent) : QWidget(parent) {
   m_note = new QLabel(this);
   m_note->setWordWrap(true);
   m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  m_saveImage = new QPushButton(QStringLiteral("Save image…"), this);
-  m_exportCsv = new QPushButton(QStringLiteral("Export CSV…"), this);
+  m_saveImage = new QPushButton(tr("Save image…"), this);
+  m_exportCsv = new QPushButton(tr("Export CSV…"), this);
   connect(m_saveImage, &QPushButton::clicked, this, [this] {
-    saveAs(QStringLiteral("Save image"), QStringLiteral("signal-history.png"),
-           QStringLiteral("PNG image (*.png)"), &SignalHistoryView::saveImage);
+    saveAs(tr("Save image"), QStringLiteral("signal-history.png"),
+           tr("PNG image (*.png)"), &SignalHistoryView::saveImage);
   });
   connect(m_exportCsv, &QPushButton::clicked, this, [this] {
-    saveAs(QStringLiteral("Export CSV"), QStringLiteral("signal-history.csv"),
-           QStringLiteral("CSV file (*.csv)"), &SignalHistoryView::exportCsv);
+    saveAs(tr("Export CSV"), QStringLiteral("signal-history.csv"),
+           tr("CSV file (*.csv)"), &SignalHistoryView::exportCsv);
   });
 
   // The note with its buttons right after it, at the top; the charts below take the height.
@@ -147,15 +147,15 @@ void SignalHistoryView::setHistory(SignalHistory history) {
   const qint64 from = m_history.firstMsecs(), to = m_history.lastMsecs();
   QString note;
   if (m_history.empty()) {
-    note = QStringLiteral("Read the log to see the signal history.");
+    note = tr("Read the log to see the signal history.");
   } else {
     const bool years = QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).date().year() !=
                        QDateTime::fromMSecsSinceEpoch(to, Qt::UTC).date().year();
-    note = QStringLiteral("%1 transponders, %2 to %3. Wheel: zoom, drag: pan, right click: all.")
+    note = tr("%1 transponders, %2 to %3. Wheel: zoom, drag: pan, right click: all.")
                .arg(m_history.series.size())
                .arg(vestrano::signalTimeText(from, years), vestrano::signalTimeText(to, years));
   }
-  if (m_history.undated > 0) note += QStringLiteral(" %1 undated records left out.").arg(m_history.undated);
+  if (m_history.undated > 0) note += tr(" %1 undated records left out.").arg(m_history.undated);
   m_note->setText(note);
   // On one line while it fits beside the buttons; wrapped only in a narrow window.
   m_note->setMinimumWidth(std::min(m_note->fontMetrics().horizontalAdvance(note) + 8, kNoteWidth));
@@ -210,7 +210,7 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
     const std::optional<float> minimum = mer ? s.minMer : s.minLevel;
     if (minimum && *minimum > 0) {
       auto* threshold = new QLineSeries;
-      threshold->setName(s.name + QStringLiteral(" minimum"));
+      threshold->setName(s.name + tr(" minimum"));
       threshold->append(double(from), double(*minimum));
       threshold->append(double(to), double(*minimum));
       chart->addSeries(threshold);
@@ -227,7 +227,7 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
   if (mer) {
     for (const MarkerGroup& group : kMarkerGroups) {
       auto* scatter = new QScatterSeries;
-      scatter->setName(QString::fromUtf8(group.name));
+      scatter->setName(tr(group.name));
       scatter->setMarkerShape(group.shape);
       scatter->setMarkerSize(9);
       scatter->setColor(group.colour);
@@ -265,7 +265,7 @@ void SignalHistoryView::fillLegend() {
     QList<QAbstractSeries*> shown;
     for (QChart* chart : {merChart(), levelChart()})
       for (QAbstractSeries* series : chart->series())
-        if (series->name() == name || series->name() == name + QStringLiteral(" minimum")) shown << series;
+        if (series->name() == name || series->name() == name + tr(" minimum")) shown << series;
     m_legend->addEntry(name, vestrano::lineSwatch(vestrano::seriesPen(i, false), background));
     m_entrySeries.append(shown);
   }
@@ -324,23 +324,7 @@ void SignalHistoryView::refresh(SignalChartView* view) {
 }
 
 void SignalHistoryView::applyPalette() {
-  const QPalette p = palette();
-  const QColor text = p.color(QPalette::WindowText);
-  const QColor base = p.color(QPalette::Base);
-  QColor grid = p.color(QPalette::Mid);
-  grid.setAlpha(110);
-  for (QChart* chart : {merChart(), levelChart()}) {
-    chart->setBackgroundBrush(base);
-    chart->setBackgroundPen(QPen(p.color(QPalette::Mid)));
-    chart->setTitleBrush(text);
-    for (QAbstractAxis* axis : chart->axes()) {
-      axis->setLabelsColor(text);
-      axis->setTitleBrush(text);
-      axis->setLinePenColor(p.color(QPalette::Mid));
-      axis->setGridLineColor(grid);
-      axis->setShadesVisible(false);
-    }
-  }
+  for (QChart* chart : {merChart(), levelChart()}) vestrano::applyChartPalette(chart, palette());
 }
 
 void SignalHistoryView::changeEvent(QEvent* event) {
@@ -360,7 +344,7 @@ bool SignalHistoryView::saveImage(const QString& path, QString* error) const {
   QByteArray png;
   QBuffer buffer(&png);
   if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
-    if (error) *error = QStringLiteral("the picture could not be made");
+    if (error) *error = tr("the picture could not be made");
     return false;
   }
   return save(path, png, error);
@@ -377,5 +361,5 @@ void SignalHistoryView::saveAs(const QString& title, const QString& name, const 
   const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('.')));
   if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
   QString error;
-  if (!(this->*write)(path, &error)) QMessageBox::critical(this, QStringLiteral("Error"), error);
+  if (!(this->*write)(path, &error)) QMessageBox::critical(this, tr("Error"), error);
 }

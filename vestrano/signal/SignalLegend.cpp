@@ -28,7 +28,7 @@ QToolButton* SignalLegend::addEntry(const QString& name, const QPixmap& swatch) 
   entry->setAutoRaise(true);
   entry->setCheckable(true);
   entry->setChecked(true);
-  entry->setToolTip(QStringLiteral("Show or hide %1").arg(name));
+  entry->setToolTip(tr("Show or hide %1").arg(name));
   const int index = int(m_entries.size());
   connect(entry, &QToolButton::toggled, this, [this, entry, index](bool shown) {
     QFont font = entry->font();

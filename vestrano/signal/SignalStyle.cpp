@@ -1,6 +1,9 @@
 #include "SignalStyle.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <array>
@@ -100,6 +103,34 @@ QPixmap markerSwatch(QColor colour, QScatterSeries::MarkerShape shape, const QCo
       break;
   }
   return swatch;
+}
+
+void applyChartPalette(QChart* chart, const QPalette& palette) {
+  const QColor text = palette.color(QPalette::WindowText);
+  QColor grid = palette.color(QPalette::Mid);
+  grid.setAlpha(110);
+  chart->setBackgroundBrush(palette.color(QPalette::Base));
+  chart->setBackgroundPen(QPen(palette.color(QPalette::Mid)));
+  chart->setTitleBrush(text);
+  for (QAbstractAxis* axis : chart->axes()) {
+    axis->setLabelsColor(text);
+    axis->setTitleBrush(text);
+    axis->setLinePenColor(palette.color(QPalette::Mid));
+    axis->setGridLineColor(grid);
+    axis->setShadesVisible(false);
+  }
+}
+
+namespace {
+bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+}  // namespace
+
+QColor goodColour(const QPalette& palette) {
+  return isDark(palette) ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32);
+}
+
+QColor alarmColour(const QPalette& palette) {
+  return isDark(palette) ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28);
 }
 
 }  // namespace vestrano

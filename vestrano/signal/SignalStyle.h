@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QScatterSeries>
 
+class QChart;
+class QPalette;
+
 namespace vestrano {
 
 // Twelve colours far apart in hue and lightness, readable on light and dark backgrounds; past
@@ -28,5 +31,11 @@ QPen minimumPen(int position);
 // Legend swatches: a short stretch of a line, or a marker.
 QPixmap lineSwatch(const QPen& pen, const QColor& background);
 QPixmap markerSwatch(QColor colour, QScatterSeries::MarkerShape shape, const QColor& background);
+
+// Colours a chart from the palette, light or dark: background, frame, title, axes and grid.
+void applyChartPalette(QChart* chart, const QPalette& palette);
+// Green (locked) and red (no lock, a minimum) that read on the palette's colours, light or dark.
+QColor goodColour(const QPalette& palette);
+QColor alarmColour(const QPalette& palette);
 
 }  // namespace vestrano

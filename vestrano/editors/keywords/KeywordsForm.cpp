@@ -29,14 +29,14 @@ QString libraryText(const char* text) {
 
 KeywordsForm::KeywordsForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("List of keywords"));
+  setWindowTitle(tr("List of keywords"));
   if (parent) setWindowIcon(parent->windowIcon());
 
   m_list = new QTreeWidget(this);
   m_list->setObjectName(QStringLiteral("keywordsList"));
   m_list->setColumnCount(kColumns);
-  m_list->setHeaderLabels({QStringLiteral("Keyword"), QStringLiteral("Key id"), QStringLiteral("Type"),
-                           QStringLiteral("Description")});
+  m_list->setHeaderLabels({tr("Keyword"), tr("Key id"), tr("Type"),
+                           tr("Description")});
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setRootIsDecorated(false);
@@ -74,9 +74,9 @@ void KeywordsForm::fill() {
   QFont bold = m_list->font();
   bold.setBold(true);
   QTreeWidgetItem* groups[2];
-  const char* titles[2] = {"General keywords", "Transponder keywords"};
+  const char* titles[2] = {QT_TR_NOOP("General keywords"), QT_TR_NOOP("Transponder keywords")};
   for (int g = 0; g < 2; ++g) {
-    groups[g] = new QTreeWidgetItem(m_list, {QString::fromLatin1(titles[g])});
+    groups[g] = new QTreeWidgetItem(m_list, {tr(titles[g])});
     groups[g]->setFirstColumnSpanned(true);
     groups[g]->setFlags(Qt::ItemIsEnabled);
     groups[g]->setFont(kKeywordColumn, bold);

@@ -20,20 +20,20 @@ using vestrano::SMS_TYPE;
 MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   setObjectName(QStringLiteral("monitoringView"));
   m_headerTextBox =
-      makeTemplateBox(QStringLiteral("headerTextBox"), QStringLiteral("Keep alive message:"), false);
+      makeTemplateBox(QStringLiteral("headerTextBox"), tr("Keep alive message:"), false);
   m_bodyTextBox =
-      makeTemplateBox(QStringLiteral("bodyTextBox"), QStringLiteral("Transponder message:"), true);
+      makeTemplateBox(QStringLiteral("bodyTextBox"), tr("Transponder message:"), true);
   m_previewTextBox =
-      makePreviewBox(QStringLiteral("previewTextBox"), QStringLiteral("Monitoring report preview:"));
+      makePreviewBox(QStringLiteral("previewTextBox"), tr("Monitoring report preview:"));
 
-  m_groupBox = new QGroupBox(QStringLiteral("Monitoring start time:  "), this);
+  m_groupBox = new QGroupBox(tr("Monitoring start time:  "), this);
   m_groupBox->setObjectName(QStringLiteral("groupBox"));
-  m_intervalLabel = new QLabel(QStringLiteral("Time interval from power-up [min]"), m_groupBox);
+  m_intervalLabel = new QLabel(tr("Time interval from power-up [min]"), m_groupBox);
   m_intervalUpDown = new QSpinBox(m_groupBox);
   m_intervalUpDown->setObjectName(QStringLiteral("intervalUpDown"));
   m_intervalUpDown->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_intervalLabel->setBuddy(m_intervalUpDown);
-  m_timeBaseCheckBox = new QCheckBox(QStringLiteral("Time base [hh:mm]"), m_groupBox);
+  m_timeBaseCheckBox = new QCheckBox(tr("Time base [hh:mm]"), m_groupBox);
   m_timeBaseCheckBox->setObjectName(QStringLiteral("timeBaseCheckBox"));
   m_baseTimePicker = makeTimePicker(QStringLiteral("  HH:mm "), m_groupBox);
   m_baseTimePicker->setObjectName(QStringLiteral("baseTimePicker"));
@@ -47,14 +47,13 @@ MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   startGrid->addWidget(m_baseTimeNote, 2, 0, 1, 2);
   startGrid->setColumnStretch(0, 1);
 
-  m_groupBox1 = new QGroupBox(QStringLiteral("Delay for tp event"), this);
+  m_groupBox1 = new QGroupBox(tr("Delay for tp event"), this);
   m_groupBox1->setObjectName(QStringLiteral("groupBox1"));
   m_delayForTpUpDown = new QSpinBox(m_groupBox1);
   m_delayForTpUpDown->setObjectName(QStringLiteral("delayForTpUpDown"));
   m_delayForTpUpDown->setRange(0, 65535);
   m_label5 = new QLabel(
-      QStringLiteral(
-          "If not 0 the delay in minutes for additional monitoring event after last TP fail report"),
+      tr("If not 0 the delay in minutes for additional monitoring event after last TP fail report"),
       m_groupBox1);
   m_label5->setWordWrap(true);
   auto* delayRow = new QHBoxLayout(m_groupBox1);
@@ -64,6 +63,10 @@ MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   connect(m_timeBaseCheckBox, &QCheckBox::toggled, m_baseTimePicker, &QWidget::setEnabled);
   connect(m_baseTimePicker, &QTimeEdit::timeChanged, this, &MonitoringView::onTimePicked);
 
+  // The two templates are a line or two each: they take the height they need, the preview (one
+  // line per transponder) the rest.
+  fitHeightToText(m_headerTextBox);
+  fitHeightToText(m_bodyTextBox);
   auto* texts = new QHBoxLayout;
   texts->addWidget(m_headerTextBox, 1);
   texts->addWidget(m_bodyTextBox, 1);
@@ -72,8 +75,8 @@ MonitoringView::MonitoringView(QWidget* parent) : ReportView(parent) {
   settings->addWidget(m_groupBox1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
-  layout->addLayout(texts, 2);
-  layout->addWidget(m_previewTextBox, 3);
+  layout->addLayout(texts);
+  layout->addWidget(m_previewTextBox, 1);
   layout->addLayout(settings);
 }
 

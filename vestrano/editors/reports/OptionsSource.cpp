@@ -1,5 +1,7 @@
 #include "OptionsSource.h"
 
+#include <QCoreApplication>
+
 using Options = vestrano::GenericProperties::Options;
 
 namespace {
@@ -12,7 +14,7 @@ QList<PropertyEntry> OptionsSource::entries() const {
     PropertyEntry entry;
     entry.name = QString::fromLatin1(field.name);
     entry.category = QString::fromLatin1(Options::kCategory);
-    entry.description = QString::fromUtf8(field.description);
+    entry.description = QCoreApplication::translate("vestrano::PropertyTable", field.description);
     if (entry.name == QLatin1String("b54")) {
       entry.kind = PropertyEntry::Kind::Integer;
       entry.minimum = 0;
@@ -51,7 +53,7 @@ QString OptionsSource::refusal(const QString& name, const QVariant& value) const
   if (name != QLatin1String("b54")) return {};
   bool number = false;
   const qint64 code = value.toLongLong(&number);
-  if (!number) return QStringLiteral("b54: '%1' is not a whole number").arg(value.toString());
-  if (code < 0 || code > kB54Max) return QStringLiteral("b54: %1 is out of range (0..%2)").arg(code).arg(kB54Max);
+  if (!number) return QCoreApplication::translate("OptionsSource", "b54: '%1' is not a whole number").arg(value.toString());
+  if (code < 0 || code > kB54Max) return QCoreApplication::translate("OptionsSource", "b54: %1 is out of range (0..%2)").arg(code).arg(kB54Max);
   return {};
 }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -17,7 +16,7 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   setObjectName(QStringLiteral("powerUpView"));
   setMinimumSize(560, 300);  // a page of the main window at scale 1.5 on a 1280x800 screen
 
-  m_textBox1 = new QLineEdit(QStringLiteral("General reports options:"), this);
+  m_textBox1 = new QLineEdit(tr("General reports options:"), this);
   m_textBox1->setObjectName(QStringLiteral("textBox1"));
   m_textBox1->setReadOnly(true);
   m_textBox1->setFrame(false);
@@ -35,7 +34,7 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
           [this](const QString&, const QString& reason) { emit valueRefused(reason); });
 
   m_label2 = new QLabel(
-      QStringLiteral("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);
+      tr("The minimum duration (hh::mm) of outage(s) to generate the power-up reports:"), this);
   m_label2->setObjectName(QStringLiteral("label2"));
   m_label2->setWordWrap(true);  // in the normal font, beside the picker or above it when narrow
   m_outageThresholdTimePicker = makeTimePicker(QStringLiteral("    HH:mm "), this);
@@ -44,8 +43,8 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   m_outageNote = makeOutOfRangeNote(this);
   connect(m_outageThresholdTimePicker, &QTimeEdit::timeChanged, this, &PowerUpView::onTimePicked);
 
-  m_msgTextBox = makeTemplateBox(QStringLiteral("msgTextBox"), QStringLiteral("Message power-up:"), false);
-  m_previewTextBox = makePreviewBox(QStringLiteral("previewTextBox"), QStringLiteral("Message preview:"));
+  m_msgTextBox = makeTemplateBox(QStringLiteral("msgTextBox"), tr("Message power-up:"), false);
+  m_previewTextBox = makePreviewBox(QStringLiteral("previewTextBox"), tr("Message preview:"));
 
   // The options with their help on the left, at full height, so that all five and the help
   // stay in view on a small screen; the outage threshold and the messages on the right.
@@ -58,7 +57,9 @@ PowerUpView::PowerUpView(QWidget* parent) : ReportView(parent), m_options(std::m
   auto* messages = new QVBoxLayout;
   messages->addLayout(outageRow);
   messages->addWidget(m_outageNote);
-  messages->addWidget(m_msgTextBox, 1);
+  // The message is a line or two; the preview, with the outages listed, gets the rest.
+  fitHeightToText(m_msgTextBox);
+  messages->addWidget(m_msgTextBox);
   messages->addWidget(m_previewTextBox, 1);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -86,8 +87,6 @@ void PowerUpView::bindAll() {
   showMinutes(m_outageThresholdTimePicker, m_outageNote, m_genProp->outage_thr_min());
   m_options->options.setValue(m_genProp->trig_reports());
   m_optionsGridView->refresh();
-  // The help pane says something from the start.
-  if (!m_optionsGridView->tree()->currentItem()) m_optionsGridView->selectProperty(QStringLiteral("b0"));
   regeneratePreview();
 }
 

@@ -16,26 +16,26 @@ using vestrano::SMS_TYPE;
 
 ReportNoSignalView::ReportNoSignalView(QWidget* parent) : ReportView(parent) {
   setObjectName(QStringLiteral("noSignalView"));
-  m_groupBox1 = new QGroupBox(QStringLiteral("Number of failures "), this);
+  m_groupBox1 = new QGroupBox(tr("Number of failures "), this);
   m_groupBox1->setObjectName(QStringLiteral("groupBox1"));
   m_numberOfFailures = new QSpinBox(m_groupBox1);
   m_numberOfFailures->setObjectName(QStringLiteral("numberOfFailures"));
   m_numberOfFailures->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_numberOfFailuresDescription =
-      new QLabel(QStringLiteral("Number of stable states to consider no signal/signal back"), m_groupBox1);
+      new QLabel(tr("Number of stable states to consider no signal/signal back"), m_groupBox1);
   m_numberOfFailuresDescription->setWordWrap(true);
   auto* failuresRow = new QHBoxLayout(m_groupBox1);
   failuresRow->addWidget(m_numberOfFailures);
   failuresRow->addWidget(m_numberOfFailuresDescription, 1);
 
   m_signalLostTextBox =
-      makeTemplateBox(QStringLiteral("signalLostTextBox"), QStringLiteral("Signal lost message:"), false);
+      makeTemplateBox(QStringLiteral("signalLostTextBox"), tr("Signal lost message:"), false);
   m_signalLostPreviewTextBox = makePreviewBox(QStringLiteral("signalLostPreviewTextBox"),
-                                              QStringLiteral("Signal lost message preview:"));
+                                              tr("Signal lost message preview:"));
   m_signalBackTextBox =
-      makeTemplateBox(QStringLiteral("signalBackTextBox"), QStringLiteral("Signal back message"), false);
+      makeTemplateBox(QStringLiteral("signalBackTextBox"), tr("Signal back message"), false);
   m_signalBackPreviewTextBox = makePreviewBox(QStringLiteral("signalBackPreviewTextBox"),
-                                              QStringLiteral("Signal back message preview:"));
+                                              tr("Signal back message preview:"));
 
   auto* columns = new QGridLayout;
   columns->addWidget(m_signalLostTextBox, 0, 0);

@@ -17,38 +17,38 @@ using vestrano::SMS_TYPE;
 
 ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
   setObjectName(QStringLiteral("tpFailureView"));
-  m_reportAllGroupBox = new QGroupBox(QStringLiteral("Report all"), this);
+  m_reportAllGroupBox = new QGroupBox(tr("Report all"), this);
   m_reportAllGroupBox->setObjectName(QStringLiteral("reportAllGroupBox"));
   m_reportAllCheckBox =
-      new QCheckBox(QStringLiteral("Informs whether all TP should be reported, or only the problematic ones"),
+      new QCheckBox(tr("Informs whether all TP should be reported, or only the problematic ones"),
                     m_reportAllGroupBox);
   m_reportAllCheckBox->setObjectName(QStringLiteral("reportAllCheckBox"));
   (new QVBoxLayout(m_reportAllGroupBox))->addWidget(m_reportAllCheckBox);
 
-  m_leftGroupBox = new QGroupBox(QStringLiteral("Failed TP loops"), this);
+  m_leftGroupBox = new QGroupBox(tr("Failed TP loops"), this);
   m_leftGroupBox->setObjectName(QStringLiteral("leftGroupBox"));
   m_numberOfFailures = new QSpinBox(m_leftGroupBox);
   m_numberOfFailures->setObjectName(QStringLiteral("numberOfFailures"));
   m_numberOfFailures->setRange(0, 2147483647);  // the binding refuses what the unit cannot keep
   m_numberOfFailuresDescription = new QLabel(
-      QStringLiteral("Number of failures to lock, before notifying the signal is gone"), m_leftGroupBox);
+      tr("Number of failures to lock, before notifying the signal is gone"), m_leftGroupBox);
   auto* loopsRow = new QHBoxLayout(m_leftGroupBox);
   loopsRow->addWidget(m_numberOfFailures);
   loopsRow->addWidget(m_numberOfFailuresDescription, 1);
   m_numberOfFailuresDescription->setWordWrap(true);
 
   m_failedTpHeaderTextBox = makeTemplateBox(QStringLiteral("failedTpHeaderTextBox"),
-                                            QStringLiteral("Failed TP message header:"), false);
+                                            tr("Failed TP message header:"), false);
   m_failedTpMsgBodyTextBox = makeTemplateBox(QStringLiteral("failedTpMsgBodyTextBox"),
-                                             QStringLiteral("Failed transponder message :"), true);
+                                             tr("Failed transponder message :"), true);
   m_failedTpPreviewTextBox =
-      makePreviewBox(QStringLiteral("failedTpPreviewTextBox"), QStringLiteral("Failed TP message preview:"));
+      makePreviewBox(QStringLiteral("failedTpPreviewTextBox"), tr("Failed TP message preview:"));
   m_recovTpMsgHeaderTextBox = makeTemplateBox(QStringLiteral("recovTpMsgHeaderTextBox"),
-                                              QStringLiteral("Recovered TP message header:"), false);
+                                              tr("Recovered TP message header:"), false);
   m_recovTpMsgTextBox = makeTemplateBox(QStringLiteral("recovTpMsgTextBox"),
-                                        QStringLiteral("Recovered transponder message:"), true);
+                                        tr("Recovered transponder message:"), true);
   m_recovPreviewTextBox =
-      makePreviewBox(QStringLiteral("recovPreviewTextBox"), QStringLiteral("Recovered TP message preview:"));
+      makePreviewBox(QStringLiteral("recovPreviewTextBox"), tr("Recovered TP message preview:"));
 
   auto* settings = new QHBoxLayout;
   settings->addWidget(m_reportAllGroupBox, 0);  // the check box text does not wrap
@@ -59,14 +59,14 @@ ReportTpFailureView::ReportTpFailureView(QWidget* parent) : ReportView(parent) {
                                 {m_failedTpPreviewTextBox, m_recovPreviewTextBox}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 2; ++c) columns->addWidget(const_cast<JTextBox*>(rows[r][c]), r, c);
-  columns->setRowStretch(2, 3);
-  // The previews list every transponder: they get the height the templates can spare.
-  for (JTextBox* preview : {m_failedTpPreviewTextBox, m_recovPreviewTextBox}) preview->setMinimumHeight(140);
+  // The templates are a line or two: they take the height they need; the previews list every
+  // transponder and get the rest, and on a short page (scale 1.5 on a laptop) keep a caption and
+  // two lines.
   for (JTextBox* text :
        {m_failedTpHeaderTextBox, m_failedTpMsgBodyTextBox, m_recovTpMsgHeaderTextBox, m_recovTpMsgTextBox})
-    text->setMinimumHeight(80);
-  columns->setRowStretch(0, 1);
-  columns->setRowStretch(1, 1);
+    fitHeightToText(text);
+  for (JTextBox* preview : {m_failedTpPreviewTextBox, m_recovPreviewTextBox}) preview->setMinimumHeight(60);
+  columns->setRowStretch(2, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(settings);

@@ -1,5 +1,6 @@
 #include "ReportView.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTextEdit>
 #include <QTimeEdit>
@@ -46,6 +47,13 @@ JTextBox* ReportView::makePreviewBox(const QString& name, const QString& label) 
   return box;
 }
 
+void ReportView::fitHeightToText(JTextBox* box) {
+  // The text box's hint follows its font (a few lines) in place of a fixed size, and without a
+  // fixed minimum the box's layout counts the description's lines at the width it gets.
+  box->TextBox()->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  box->setMinimumHeight(0);
+}
+
 void ReportView::bindTemplate(JTextBox* box, const char* property, std::function<void()> regenerate) {
   vestrano::TextBinding* binding = createTextBinding(box, *m_genProp, QString::fromLatin1(property));
   if (binding == nullptr) throw std::runtime_error(std::string("cannot bind ") + property);
@@ -54,7 +62,9 @@ void ReportView::bindTemplate(JTextBox* box, const char* property, std::function
     if (m_genProp) m_genProp->RaiseConfigChanged();
   });
   const vestrano::PropertyInfo* info = vestrano::findProperty(property);
-  const QString description = binding->description();
+  // The property table's help text, in the window's language.
+  const QString description =
+      QCoreApplication::translate("vestrano::PropertyTable", binding->description().toUtf8().constData());
   const auto check = [this, box, info, description] {
     if (m_genProp) markRefusal(box, description, vestrano::textRefusal(*info, info->get(*m_genProp).toString()));
   };
@@ -105,7 +115,7 @@ QLabel* ReportView::makeOutOfRangeNote(QWidget* parent) {
 void ReportView::showMinutes(QTimeEdit* picker, QLabel* note, int minutes) {
   if (minutes >= kMinutesPerDay) {
     picker->setTime(QTime(23, 59));
-    note->setText(QStringLiteral("stored: %1 min, more than a day; kept until changed here").arg(minutes));
+    note->setText(tr("stored: %1 min, more than a day; kept until changed here").arg(minutes));
     note->setVisible(true);
     return;
   }

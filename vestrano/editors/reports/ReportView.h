@@ -31,6 +31,9 @@ class ReportView : public QWidget {
   // An editable template box completing general keywords or transponder keywords (tpKeys).
   JTextBox* makeTemplateBox(const QString& name, const QString& label, bool tpKeys);
   JTextBox* makePreviewBox(const QString& name, const QString& label);
+  // Lets a box ask for the height its caption, a few lines of text and its description (wrapped
+  // at the box's width) need, and no more; a page gives the rest to the boxes it stretches.
+  static void fitHeightToText(JTextBox* box);
   // Binds the box to a text property of m_genProp; after every edit that changes the stored text,
   // regenerate() runs and the configuration is marked changed. A text the unit could not store
   // (an unknown %keyword, ...) is marked on the box while it stays. Throws when the box cannot be
