@@ -7,21 +7,21 @@ namespace vestrano::station {
 
 const std::array<SelfTest, 6>& selfTests() {
   static const std::array<SelfTest, 6> tests{{
-      {"usb", "USB connection", TEST_USB_CONN, &UnitLink::testUSBConn},
-      {"firmwares", "Bootloader and firmware versions", TEST_FIRMWARES, &UnitLink::testFirmwares},
-      {"flash", "Flash write and read", TEST_FLASH_WRITE_READ, &UnitLink::testFlashWriteRead},
-      {"modem", "Communication with 2G/3G", TEST_MODEM_COMM, &UnitLink::testModem},
-      {"tuner", "Communication with tuner/demodulator", TEST_TUNER_COMM, &UnitLink::testTunerComm},
-      {"voltages", "Voltage levels", TEST_VOLTAGES, &UnitLink::testVoltages},
+      {"usb", QT_TRANSLATE_NOOP("vestrano::station", "USB connection"), TEST_USB_CONN, &UnitLink::testUSBConn},
+      {"firmwares", QT_TRANSLATE_NOOP("vestrano::station", "Bootloader and firmware versions"), TEST_FIRMWARES, &UnitLink::testFirmwares},
+      {"flash", QT_TRANSLATE_NOOP("vestrano::station", "Flash write and read"), TEST_FLASH_WRITE_READ, &UnitLink::testFlashWriteRead},
+      {"modem", QT_TRANSLATE_NOOP("vestrano::station", "Communication with 2G/3G"), TEST_MODEM_COMM, &UnitLink::testModem},
+      {"tuner", QT_TRANSLATE_NOOP("vestrano::station", "Communication with tuner/demodulator"), TEST_TUNER_COMM, &UnitLink::testTunerComm},
+      {"voltages", QT_TRANSLATE_NOOP("vestrano::station", "Voltage levels"), TEST_VOLTAGES, &UnitLink::testVoltages},
   }};
   return tests;
 }
 
 const std::array<LedQuestion, 3>& ledQuestions() {
   static const std::array<LedQuestion, 3> questions{{
-      {LED_GREEN, LED_RED, "green-red-LED", "Do you see green LED above red LED ?"},
-      {LED_RED, LED_GREEN, "red-green-LED", "Do you see red LED above green LED ?"},
-      {LED_OFF, LED_OFF, "off-LED", "Do you see both LEDs off ?"},
+      {LED_GREEN, LED_RED, "green-red-LED", QT_TRANSLATE_NOOP("vestrano::station", "Do you see green LED above red LED ?")},
+      {LED_RED, LED_GREEN, "red-green-LED", QT_TRANSLATE_NOOP("vestrano::station", "Do you see red LED above green LED ?")},
+      {LED_OFF, LED_OFF, "off-LED", QT_TRANSLATE_NOOP("vestrano::station", "Do you see both LEDs off ?")},
   }};
   return questions;
 }
@@ -51,23 +51,24 @@ SmsCheck runSmsCheck(UnitLink& link, const QString& number) {
   // The library refuses such a number without a word; say so before anything is sent.
   static const QRegularExpression phoneNumber(QStringLiteral("^\\+?[0-9]{1,20}$"));
   if (number.isEmpty()) {
-    check.reason = QStringLiteral("no phone number");
+    check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "no phone number"));
     return check;
   }
   if (!phoneNumber.match(number).hasMatch()) {
-    check.reason = QStringLiteral("not a phone number (up to 20 digits, a leading + allowed)");
+    check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "not a phone number (up to 20 digits, a leading + allowed)"));
     return check;
   }
   check.sent = link.sendSms(number, QString::fromLatin1(kTestSmsText));
   if (check.sent) return check;
-  switch (link.getSimStatus()) {
-    case SIM_NOT_INSERTED: check.reason = QStringLiteral("no SIM card in the unit"); break;
-    case SIM_NEED_PIN: check.reason = QStringLiteral("the SIM needs its PIN (SIM menu)"); break;
-    case SIM_NEED_PUK: check.reason = QStringLiteral("the SIM is blocked and needs its PUK"); break;
+  check.sim = link.getSimStatus();
+  switch (check.sim) {
+    case SIM_NOT_INSERTED: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "no SIM card in the unit")); break;
+    case SIM_NEED_PIN: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "the SIM needs its PIN (SIM menu)")); break;
+    case SIM_NEED_PUK: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "the SIM is blocked and needs its PUK")); break;
     case SIM_NEED_PIN2:
-    case SIM_NEED_PUK2: check.reason = QStringLiteral("the SIM needs its PIN2 or PUK2"); break;
-    case SIM_READY: check.reason = QStringLiteral("the modem did not confirm the SMS"); break;
-    default: check.reason = QStringLiteral("the modem does not answer"); break;
+    case SIM_NEED_PUK2: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "the SIM needs its PIN2 or PUK2")); break;
+    case SIM_READY: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "the modem did not confirm the SMS")); break;
+    default: check.reason = QStringLiteral(QT_TRANSLATE_NOOP("vestrano::station", "the modem does not answer")); break;
   }
   return check;
 }

@@ -56,7 +56,10 @@ TuneCheck runTuneCheck(UnitLink& link, const Transponder& tp);
 inline constexpr const char* kTestSmsText = "Test sms.";
 struct SmsCheck {
   bool sent = false;
-  QString reason;  // empty when sent
+  QString reason;               // empty when sent
+  SimStatus sim = SIM_UNKNOWN;  // the SIM's state read after a failed send
+  // The SIM held the message back for a code (PIN, PUK, PIN2 or PUK2) that the operator can give.
+  bool simWantsCode() const { return !sent && sim >= SIM_NEED_PIN && sim <= SIM_NEED_PUK2; }
 };
 SmsCheck runSmsCheck(UnitLink& link, const QString& number);
 

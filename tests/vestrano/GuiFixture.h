@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPalette>
 #include <QQueue>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -56,6 +57,21 @@ class ScriptedPrompts : public UserPrompts {
   }
 };
 
+// Prompts whose dialogs run to their real end: the test drives the dialog in `onDialog`, then the
+// dialog's own answer counts (no `onDialog`: cancelled unseen).
+class DrivenPrompts : public ScriptedPrompts {
+ public:
+  bool exec(QDialog* dialog) override {
+    dialogsShown.append(QString::fromLatin1(dialog->metaObject()->className()));
+    if (!onDialog) return false;
+    dialog->show();
+    QSignalSpy finished(dialog, &QDialog::finished);
+    onDialog(dialog);
+    if (finished.isEmpty() && !finished.wait(10000)) return false;
+    return dialog->result() == QDialog::Accepted;
+  }
+};
+
 class MemorySecrets : public vestrano::SecretStore {
  public:
   std::optional<QString> read(const QString&) override { return std::nullopt; }
@@ -66,7 +82,9 @@ class MemorySecrets : public vestrano::SecretStore {
 std::shared_ptr<sim::SimUnit> makeTestUnit();
 // The configuration preloaded into the test unit.
 void fillDemoConfig(vestrano::GenericProperties& props, QList<vestrano::Transponder>& list);
-// A window on the given prompts with its settings in `settingsDir`.
+// A window on the given prompts with its settings in `settingsDir`. Its worker runs on the virtual
+// clock of the last unit makeTestUnit made (real time when there is none), so that connecting and
+// the idle work cost no wall time.
 std::unique_ptr<MainFormImpl> makeWindow(std::shared_ptr<ScriptedPrompts> prompts,
                                          const QString& settingsDir);
 // Bytes of the unit's flash.

@@ -35,21 +35,6 @@ bool startModem(vestrano::Worker& worker, QObject* context) {
   return done;
 }
 
-// Prompts whose dialogs run to their real end: the test drives the dialog, then the dialog's
-// own answer counts.
-class DrivenPrompts : public ScriptedPrompts {
- public:
-  bool exec(QDialog* dialog) override {
-    dialogsShown.append(QString::fromLatin1(dialog->metaObject()->className()));
-    if (!onDialog) return false;
-    dialog->show();
-    QSignalSpy finished(dialog, &QDialog::finished);
-    onDialog(dialog);
-    if (finished.isEmpty() && !finished.wait(10000)) return false;
-    return dialog->result() == QDialog::Accepted;
-  }
-};
-
 class SimDialogsTest : public QObject {
   Q_OBJECT
 
@@ -367,6 +352,35 @@ class PinWindowTest : public QObject {
     other.done(QMessageBox::No);
     QTRY_COMPARE(pinDialogsShown(), 1);
     QVERIFY(!m_window->pinDialogs()->hasWaitingRequest());
+  }
+
+  // The test station asks for the code itself: a PIN dialog that is open answers it, and its own
+  // dialog leaves the window's SIM status requests alone (the station sends again by itself).
+  void theStationsQuestionIsAnsweredByThePinDialog() {
+    QSignalSpy accepted(m_window->pinDialogs(), &PinDialogLauncher::accepted);
+    QList<bool> answers;
+    const auto ask = [&] { m_window->pinDialogs()->askForCode(SIM_NEED_PIN, [&](bool ok) { answers << ok; }); };
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      auto* pin = qobject_cast<PinDialog*>(dialog);
+      if (pinDialogsShown() == 1) ask();  // while the window's dialog is open
+      pin->pinBox()->setText(QStringLiteral("1234"));
+      QTest::mouseClick(pin->applyButton(), Qt::LeftButton);
+    };
+    report(SIM_NEED_PIN);
+    QTRY_COMPARE(answers, QList<bool>{true});
+    QCOMPARE(pinDialogsShown(), 1);
+    QCOMPARE(accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->simStatusField()->text(), QStringLiteral("Ready"), 5000);
+
+    withCard([](sim::SimCard& c) {
+      c.setState(SimState::NeedPin);
+      return 0;
+    });
+    ask();
+    QTRY_COMPARE(answers, (QList<bool>{true, true}));
+    QCOMPARE(pinDialogsShown(), 2);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(withCard([](sim::SimCard& c) { return c.state(); }), SimState::Ready);
   }
 
   void menuItemsOpenTheirModes() {

@@ -15,6 +15,8 @@
 
 #include "GuiFixture.h"
 #include "LedsTestCtrl.h"
+#include "PinDialog.h"
+#include "PinDialogLauncher.h"
 #include "SerialNumberPage.h"
 #include "SimulatedDevice.h"
 #include "SmsTestCtrl.h"
@@ -55,7 +57,7 @@ class TestStationTest : public QObject {
 
  private:
   sim::SimulatedUnit m_sim;
-  std::shared_ptr<ScriptedPrompts> m_prompts;
+  std::shared_ptr<DrivenPrompts> m_prompts;
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<MainFormImpl> m_window;
   TestPage* m_page = nullptr;
@@ -96,6 +98,14 @@ class TestStationTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(settled(), kTimeoutMs);
   }
 
+  void unplug() {
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      m_sim.unit->setPlugged(false);
+    }
+    m_window->onDeviceRemoved();
+  }
+
   void tickUntilIndex(int index) {
     for (int i = 0; i < 40 && m_page->testIndex() < index; ++i) tick();
     QCOMPARE(m_page->testIndex(), index);
@@ -134,7 +144,7 @@ class TestStationTest : public QObject {
     m_sim = healthyUnit();
     useSimulatedUnit(m_sim.unit);
     unitlink::setClock(m_sim.unit->sharedClock());
-    m_prompts = std::make_shared<ScriptedPrompts>();
+    m_prompts = std::make_shared<DrivenPrompts>();
     m_dir = std::make_unique<QTemporaryDir>();
     newWindow();
   }
@@ -188,13 +198,30 @@ class TestStationTest : public QObject {
     QCOMPARE(statuses(*m_page), QStringLiteral("1000000000"));
     runToEnd();
     QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test succeded"));
+  }
 
-    {
-      std::lock_guard lock(m_sim.unit->mutex());
-      m_sim.unit->setPlugged(false);
-    }
-    m_window->onDeviceRemoved();
-    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Plug in the next unit"));
+  // After the last row the verdict stays on show when the unit is pulled, beside the hint for the
+  // next one; the next unit starts over.
+  void aFinishedRunKeepsItsVerdictWhenTheUnitIsPulled() {
+    plugIn();
+    runToEnd(false);
+    QCOMPARE(statuses(*m_page), QStringLiteral("1111111211"));
+    QVERIFY(m_page->nextUnitHint()->isHidden());
+    unplug();
+    QCOMPARE(statuses(*m_page), QStringLiteral("1111111211"));
+    QCOMPARE(m_page->status(), TS_FAILED);
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test failed"));
+    QVERIFY(m_page->isWaiting());
+    QVERIFY(!m_page->nextUnitHint()->isHidden());
+    QCOMPARE(m_page->nextUnitHint()->text(), QStringLiteral("Plug in the next unit"));
+    screenshot("test-station-pulled.png");
+    tick();
+    QCOMPARE(statuses(*m_page), QStringLiteral("1111111211"));
+
+    plugIn();
+    QCOMPARE(statuses(*m_page), QStringLiteral("1000000000"));
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Test started"));
+    QVERIFY(m_page->nextUnitHint()->isHidden());
   }
 
   void aHealthyUnitPassesEveryCheck() {
@@ -322,6 +349,100 @@ class TestStationTest : public QObject {
     QCOMPARE(smsRow()->name(), QStringLiteral("SMS test"));
   }
 
+  // The modem check restarts the modem, and a SIM with PIN checking on then asks for its PIN: the
+  // SMS row opens the PIN dialog (pre-filled with the remembered PIN), which enters the code, and
+  // the message goes once more. Cancel, or a code the SIM refuses, leaves the row red with why.
+  void aSimAskingForItsPinGetsItThroughTheDialog_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("answer");  // typed code, or "cancel"
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("pinTriesLeft");
+    QTest::newRow("remembered PIN") << "1234" << "" << "1111111111" << 3;
+    QTest::newRow("PIN typed") << "" << "1234" << "1111111111" << 3;
+    QTest::newRow("cancelled") << "1234" << "cancel" << "1111112111" << 3;
+    QTest::newRow("wrong PIN") << "" << "9999" << "1111112111" << 2;
+  }
+
+  void aSimAskingForItsPinGetsItThroughTheDialog() {
+    QFETCH(QString, remembered);
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+    QFETCH(int, pinTriesLeft);
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      m_sim.modem->card().lockEnabled = true;  // as the demo unit's SIM
+    }
+    m_window->settings().setSimPIN(remembered);
+    QString prefilled;
+    bool masked = false;
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      auto* pin = qobject_cast<PinDialog*>(dialog);
+      QVERIFY(pin);
+      QCOMPARE(pin->simStatus(), SIM_NEED_PIN);
+      prefilled = pin->pinBox()->text();
+      masked = pin->pinBox()->echoMode() == QLineEdit::Password;
+      if (answer == QLatin1String("cancel")) {
+        pin->reject();
+        return;
+      }
+      if (!answer.isEmpty()) {
+        pin->pinBox()->clear();
+        QTest::keyClicks(pin->pinBox(), answer);
+      }
+      QTest::mouseClick(pin->applyButton(), Qt::LeftButton);
+    };
+    plugIn();
+    runToEnd();
+    QCOMPARE(m_prompts->dialogsShown.count(QStringLiteral("PinDialog")), 1);  // one dialog, one more send
+    QCOMPARE(prefilled, remembered);
+    QVERIFY(masked);
+    QCOMPARE(statuses(*m_page), expected);
+    const bool passed = expected == QLatin1String("1111111111");
+    QCOMPARE(m_page->statusLabel()->text(), passed ? QStringLiteral("Test succeded") : QStringLiteral("Test failed"));
+    QCOMPARE(smsRow()->name(),
+             passed ? QStringLiteral("SMS test") : QStringLiteral("SMS test: the SIM needs its PIN (SIM menu)"));
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      QCOMPARE(int(m_sim.modem->outbox().size()), passed ? 1 : 0);
+      QCOMPARE(m_sim.modem->card().pinTriesLeft, pinTriesLeft);
+    }
+    // A refused code is told with the tries left.
+    if (answer == QLatin1String("9999")) {
+      QCOMPARE(m_prompts->shown.size(), 1);
+      QCOMPARE(m_prompts->shown[0].text, QStringLiteral("The SIM refused the PIN (2 tries left)."));
+    }
+  }
+
+  // Pulling the unit while its PIN is asked for takes the question back: the dialog closes, no
+  // code goes anywhere, and every row is grey again.
+  void pullingTheUnitClosesItsPinDialog() {
+    {
+      std::lock_guard lock(m_sim.unit->mutex());
+      m_sim.modem->card().lockEnabled = true;
+    }
+    bool closedByItself = false;
+    m_prompts->onDialog = [&](QDialog* dialog) {
+      QVERIFY(smsRow()->askingForCode());
+      unplug();
+      closedByItself = !dialog->isVisible() && dialog->result() == QDialog::Rejected;
+    };
+    plugIn();
+    tickUntilIndex(kSmsRow);
+    tick();
+    smsRow()->phoneNumberBox()->setText(QString::fromLatin1(kPhoneNumber));
+    QTest::mouseClick(smsRow()->sendButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->dialogsShown.count(QStringLiteral("PinDialog")), 1, kTimeoutMs);
+    QVERIFY(closedByItself);
+    QVERIFY(!smsRow()->askingForCode());
+    QVERIFY(!m_window->pinDialogs()->isOpen());
+    drainWorker();
+    QCOMPARE(statuses(*m_page), QStringLiteral("0000000000"));
+    QCOMPARE(smsRow()->name(), QStringLiteral("SMS test"));
+    std::lock_guard lock(m_sim.unit->mutex());
+    for (const std::string& line : m_sim.modem->commandLog()) QVERIFY(line.rfind("AT+CPIN=", 0) != 0);
+    QCOMPARE(m_sim.modem->card().pinTriesLeft, 3);
+  }
+
   void noToTheFirstLedQuestionFailsTheRowAtOnce() {
     plugIn();
     tickUntilIndex(kSmsRow);
@@ -409,6 +530,8 @@ class TestStationTest : public QObject {
     m_window->onDeviceRemoved();  // ...when the unit goes
     QCOMPARE(statuses(*m_page), QStringLiteral("0000000000"));
     QVERIFY(!m_page->armed());
+    QCOMPARE(m_page->statusLabel()->text(), QStringLiteral("Plug in the next unit"));
+    QVERIFY(m_page->nextUnitHint()->isHidden());
     drainWorker();
     QCOMPARE(statuses(*m_page), QStringLiteral("0000000000"));
     QCOMPARE(m_page->testIndex(), 0);

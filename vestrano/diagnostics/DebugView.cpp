@@ -30,14 +30,14 @@ namespace {
 
 constexpr int kLogMaxLines = 20000;  // the oldest lines go first
 
-QPushButton* button(const char* text, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
 
-QLabel* caption(const char* text, const char* name, QWidget* parent) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
+QLabel* caption(const QString& text, const char* name, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
   l->setObjectName(QString::fromLatin1(name));
   return l;
 }
@@ -83,9 +83,9 @@ DebugView::DebugView(vestrano::MyUserSettings* settings, vestrano::Worker* worke
   m_modemTabPage = buildModemTab();
   m_smsTabPage = buildSmsTab();
   m_sslPage = buildSslTab();
-  m_tabs->addTab(m_modemTabPage, QStringLiteral("AT commands"));
-  m_tabs->addTab(m_smsTabPage, QStringLiteral("SMS"));
-  m_tabs->addTab(m_sslPage, QStringLiteral("SSL"));
+  m_tabs->addTab(m_modemTabPage, tr("AT commands"));
+  m_tabs->addTab(m_smsTabPage, tr("SMS"));
+  m_tabs->addTab(m_sslPage, tr("SSL"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(m_tabs);
@@ -99,7 +99,7 @@ QWidget* DebugView::buildModemTab() {
   auto* page = new QWidget(m_tabs);
   page->setObjectName(QStringLiteral("modemTabPage"));
 
-  auto* label2 = caption("AT command:", "label2", page);
+  auto* label2 = caption(tr("AT command:"), "label2", page);
   modemCmdTextBox = new QLineEdit(page);
   modemCmdTextBox->setObjectName(QStringLiteral("modemCmdTextBox"));
   label2->setBuddy(modemCmdTextBox);
@@ -110,9 +110,9 @@ QWidget* DebugView::buildModemTab() {
   modemCmdTextBox->setCompleter(completer);
   // An open list takes the next click to close itself: a click on "send" must send as well.
   completer->popup()->installEventFilter(this);
-  sendATCmdBtn = button("send", "sendATCmdBtn", page);
+  sendATCmdBtn = button(tr("send"), "sendATCmdBtn", page);
 
-  auto* label1 = caption("Answer:", "label1", page);
+  auto* label1 = caption(tr("Answer:"), "label1", page);
   modemAnswerTextBox = new QPlainTextEdit(page);
   modemAnswerTextBox->setObjectName(QStringLiteral("modemAnswerTextBox"));
   modemAnswerTextBox->setReadOnly(true);
@@ -123,10 +123,10 @@ QWidget* DebugView::buildModemTab() {
   modemAnswerTextBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   label1->setBuddy(modemAnswerTextBox);
 
-  enterSendCmdCheckBox = new QCheckBox(QStringLiteral("Key 'ENTER' sends command"), page);
+  enterSendCmdCheckBox = new QCheckBox(tr("Key 'ENTER' sends command"), page);
   enterSendCmdCheckBox->setObjectName(QStringLiteral("enterSendCmdCheckBox"));
-  resetButton = button("reset", "resetButton", page);
-  sendFileBtn = button("send file", "sendFileBtn", page);
+  resetButton = button(tr("reset"), "resetButton", page);
+  sendFileBtn = button(tr("send file"), "sendFileBtn", page);
 
   auto* commandRow = new QHBoxLayout;
   commandRow->addWidget(label2);
@@ -155,11 +155,11 @@ QWidget* DebugView::buildModemTab() {
 QWidget* DebugView::buildSmsTab() {
   auto* page = new QWidget(m_tabs);
   page->setObjectName(QStringLiteral("smsTabPage"));
-  auto* label4 = caption("Phone number: ", "label4", page);
+  auto* label4 = caption(tr("Phone number: "), "label4", page);
   smsPhoneTxtBox = new QLineEdit(page);
   smsPhoneTxtBox->setObjectName(QStringLiteral("smsPhoneTxtBox"));
   label4->setBuddy(smsPhoneTxtBox);
-  auto* label5 = caption("SMS body: ", "label5", page);
+  auto* label5 = caption(tr("SMS body: "), "label5", page);
   smsBodyTxtBox = new QPlainTextEdit(page);
   smsBodyTxtBox->setObjectName(QStringLiteral("smsBodyTxtBox"));
   smsBodyTxtBox->setTabChangesFocus(true);
@@ -167,7 +167,7 @@ QWidget* DebugView::buildSmsTab() {
   m_smsLength = new QLabel(page);
   m_smsLength->setAlignment(Qt::AlignRight);
   m_smsLength->setForegroundRole(QPalette::PlaceholderText);
-  smsSendBtn = button("send", "smsSendBtn", page);
+  smsSendBtn = button(tr("send"), "smsSendBtn", page);
 
   auto* grid = new QGridLayout;
   grid->addWidget(label4, 0, 0);
@@ -194,15 +194,15 @@ QWidget* DebugView::buildSslTab() {
   auto* page = new QWidget(m_tabs);
   page->setObjectName(QStringLiteral("sslPage"));
   auto* grid = new QGridLayout;
-  const auto row = [&](int r, const char* text, const char* labelName, QLineEdit*& box, const char* boxName,
+  const auto row = [&](int r, const QString& text, const char* labelName, QLineEdit*& box, const char* boxName,
                        const char* browseName, const char* uploadName, void (DebugView::*onBrowse)(),
                        void (DebugView::*onUpload)()) {
     auto* label = caption(text, labelName, page);
     box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(boxName));
     label->setBuddy(box);
-    auto* browse = button("Browse", browseName, page);
-    auto* upload = button("Upload", uploadName, page);
+    auto* browse = button(tr("Browse"), browseName, page);
+    auto* upload = button(tr("Upload"), uploadName, page);
     grid->addWidget(label, r, 0);
     grid->addWidget(box, r, 1);
     grid->addWidget(browse, r, 2);
@@ -210,14 +210,14 @@ QWidget* DebugView::buildSslTab() {
     connect(browse, &QPushButton::clicked, this, onBrowse);
     connect(upload, &QPushButton::clicked, this, onUpload);
   };
-  row(0, "CA Certificate", "label6", caCertTextBox, "caCertTextBox", "browseCaCertBtn", "uploadCaCertBtn",
+  row(0, tr("CA Certificate"), "label6", caCertTextBox, "caCertTextBox", "browseCaCertBtn", "uploadCaCertBtn",
       &DebugView::browseCaCertBtn_Click, &DebugView::uploadCaCertBtn_Click);
-  row(1, "Certificate", "label7", certTextBox, "certTextBox", "browseCertBtn", "uploadCertBtn",
+  row(1, tr("Certificate"), "label7", certTextBox, "certTextBox", "browseCertBtn", "uploadCertBtn",
       &DebugView::browseCertBtn_Click, &DebugView::uploadCertBtn_Click);
-  row(2, "Private Key", "label8", pKeyTextBox, "pKeyTextBox", "browsePKeyBtn", "uploadPKeyBtn",
+  row(2, tr("Private Key"), "label8", pKeyTextBox, "pKeyTextBox", "browsePKeyBtn", "uploadPKeyBtn",
       &DebugView::browsePKeyBtn_Click, &DebugView::uploadPKeyBtn_Click);
   grid->setColumnStretch(1, 1);
-  uploadAllBtn = button("Upload All", "uploadAllBtn", page);
+  uploadAllBtn = button(tr("Upload All"), "uploadAllBtn", page);
   connect(uploadAllBtn, &QPushButton::clicked, this, &DebugView::uploadAllBtn_Click);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -410,19 +410,19 @@ void DebugView::browse(QLineEdit* pathBox) {
 
 // The file's own faults are told as such before the unit is asked for anything.
 QString DebugView::certificateFileProblem(const QString& path) {
-  if (path.trimmed().isEmpty()) return QStringLiteral("No certificate file is chosen.");
+  if (path.trimmed().isEmpty()) return tr("No certificate file is chosen.");
   const QFileInfo info(path);
-  if (!info.exists()) return QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(path));
-  if (!info.isFile()) return QStringLiteral("%1 is not a file.").arg(QDir::toNativeSeparators(path));
-  if (!info.isReadable()) return QStringLiteral("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
-  if (info.size() == 0) return QStringLiteral("The file %1 is empty.").arg(QDir::toNativeSeparators(path));
+  if (!info.exists()) return tr("The file %1 does not exist.").arg(QDir::toNativeSeparators(path));
+  if (!info.isFile()) return tr("%1 is not a file.").arg(QDir::toNativeSeparators(path));
+  if (!info.isReadable()) return tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+  if (info.size() == 0) return tr("The file %1 is empty.").arg(QDir::toNativeSeparators(path));
   return {};
 }
 
 void DebugView::upload(QLineEdit* pathBox, CertType type) {
   const QString problem = certificateFileProblem(pathBox->text());
   if (!problem.isEmpty()) {
-    emit certificateFileRefused(problem + QStringLiteral(" Nothing was sent to the unit."));
+    emit certificateFileRefused(problem + tr(" Nothing was sent to the unit."));
     return;
   }
   if (m_worker) m_worker->sslStoreCertificate(pathBox->text(), type);

@@ -1,5 +1,6 @@
 #include "LedsTestCtrl.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -16,7 +17,7 @@ constexpr int kPictureHeight = 62;
 
 }  // namespace
 
-LedsTestCtrl::LedsTestCtrl(QWidget* parent) : TestStatusCtrl(QStringLiteral("Leds test"), {}, parent) {
+LedsTestCtrl::LedsTestCtrl(QWidget* parent) : TestStatusCtrl(tr("Leds test"), {}, parent) {
   m_questionPanel = new QWidget(this);
   m_questionPanel->setObjectName(QStringLiteral("ledsQuestionPanel"));
   m_picture = new QLabel(m_questionPanel);
@@ -26,8 +27,8 @@ LedsTestCtrl::LedsTestCtrl(QWidget* parent) : TestStatusCtrl(QStringLiteral("Led
   m_question = new QLabel(m_questionPanel);
   m_question->setObjectName(QStringLiteral("ledsQuestion"));
   m_question->setWordWrap(true);
-  m_yesButton = new QPushButton(QStringLiteral("Yes"), m_questionPanel);
-  m_noButton = new QPushButton(QStringLiteral("No"), m_questionPanel);
+  m_yesButton = new QPushButton(tr("Yes"), m_questionPanel);
+  m_noButton = new QPushButton(tr("No"), m_questionPanel);
   auto* layout = new QHBoxLayout(m_questionPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
@@ -97,7 +98,7 @@ void LedsTestCtrl::ask(LedState led1, LedState led2, const char* picture, const 
         pixmap.loadFromData(vestrano::AppResManager::getInstance().getPicture(QString::fromLatin1(picture)));
         m_picture->setPixmap(
             pixmap.isNull() ? pixmap : pixmap.scaledToHeight(kPictureHeight, Qt::SmoothTransformation));
-        m_question->setText(QString::fromLatin1(question));
+        m_question->setText(QCoreApplication::translate("vestrano::station", question));
         m_answer = ANS_WAIT;
         m_yesButton->setEnabled(true);
         m_noButton->setEnabled(true);

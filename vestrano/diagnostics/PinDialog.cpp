@@ -26,11 +26,11 @@ bool needsPuk(SimStatus status) { return status == SIM_NEED_PUK || status == SIM
 
 // "The SIM refused the PIN (2 tries left)."; the tries when the modem tells them.
 QString refusal(const QString& code, int triesLeft) {
-  QString text = QStringLiteral("The SIM refused the %1").arg(code);
+  QString text = PinDialog::tr("The SIM refused the %1").arg(code);
   if (triesLeft >= 0)
-    text += triesLeft == 1 ? QStringLiteral(" (1 try left)") : QStringLiteral(" (%1 tries left)").arg(triesLeft);
+    text += triesLeft == 1 ? PinDialog::tr(" (1 try left)") : PinDialog::tr(" (%1 tries left)").arg(triesLeft);
   text += QLatin1Char('.');
-  if (triesLeft == 0 && code == QLatin1String("PIN")) text += QStringLiteral(" It now needs its PUK.");
+  if (triesLeft == 0 && code == QLatin1String("PIN")) text += PinDialog::tr(" It now needs its PUK.");
   return text;
 }
 
@@ -38,15 +38,15 @@ QString captionFor(SimStatus status) {
   switch (status) {
     case SIM_READY:
     case SIM_NEED_PIN:
-      return QStringLiteral("Enter PIN");
+      return PinDialog::tr("Enter PIN");
     case SIM_NEED_PUK:
-      return QStringLiteral("Enter PUK");
+      return PinDialog::tr("Enter PUK");
     case SIM_NEED_PIN2:
-      return QStringLiteral("Enter PIN2");
+      return PinDialog::tr("Enter PIN2");
     case SIM_NEED_PUK2:
-      return QStringLiteral("Enter PUK2");
+      return PinDialog::tr("Enter PUK2");
     default:
-      return QStringLiteral("Enter PIN:");
+      return PinDialog::tr("Enter PIN:");
   }
 }
 
@@ -69,27 +69,27 @@ PinDialog::PinDialog(SimStatus simStatus, vestrano::MyUserSettings* settings, ve
       m_simStatus(simStatus),
       m_settings(settings),
       m_worker(worker) {
-  setWindowTitle(QStringLiteral("Enter PIN"));
+  setWindowTitle(tr("Enter PIN"));
 
-  label = new QLabel(QStringLiteral("Enter PIN:"), this);
+  label = new QLabel(tr("Enter PIN:"), this);
   label->setObjectName(QStringLiteral("label"));
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
   pinTextBox = codeBox(this, "pinTextBox");
-  m_codeLabel = new QLabel(needsPuk(simStatus) ? QStringLiteral("PUK:") : QStringLiteral("PIN:"), this);
+  m_codeLabel = new QLabel(needsPuk(simStatus) ? tr("PUK:") : tr("PIN:"), this);
   m_codeLabel->setBuddy(pinTextBox);
 
-  label1 = new QLabel(QStringLiteral("Enter new PIN:"), this);
+  label1 = new QLabel(tr("Enter new PIN:"), this);
   label1->setObjectName(QStringLiteral("label1"));
   label1->setFont(bold);
   newPin = codeBox(this, "newPin");
   newPin->setMaxLength(kPinLength);
   newPin->setEnabled(false);
-  m_newPinLabel = new QLabel(QStringLiteral("PIN:"), this);
+  m_newPinLabel = new QLabel(tr("PIN:"), this);
   m_newPinLabel->setBuddy(newPin);
 
-  buttonApply = new QPushButton(QStringLiteral("Apply"), this);
+  buttonApply = new QPushButton(tr("Apply"), this);
   buttonApply->setObjectName(QStringLiteral("buttonApply"));
   buttonApply->setEnabled(false);
   buttonApply->setDefault(true);
@@ -141,9 +141,9 @@ void PinDialog::setNewPinRowVisible(bool visible) {
 }
 
 void PinDialog::DisablePinChecking() {
-  setWindowTitle(QStringLiteral("Disable PIN checking for SIM "));
-  label->setText(QStringLiteral("Enter PIN"));
-  label1->setText(QStringLiteral("The PIN checking will be disabled."));
+  setWindowTitle(tr("Disable PIN checking for SIM "));
+  label->setText(tr("Enter PIN"));
+  label1->setText(tr("The PIN checking will be disabled."));
   label1->setVisible(true);
   pinTextBox->setMaxLength(kPinLength);
   m_newPinLabel->setVisible(false);
@@ -154,7 +154,7 @@ void PinDialog::DisablePinChecking() {
 
 void PinDialog::ChangePIN() {
   m_changePIN = true;
-  label1->setText(QStringLiteral("Enter new PIN:"));
+  label1->setText(tr("Enter new PIN:"));
   setNewPinRowVisible(true);
   updateInputs();
 }
@@ -207,7 +207,7 @@ void PinDialog::buttonApply_Click() {
     run([code](UnitLink& link) { return link.setPinChecking(code, false); },
         [this](bool ok) {
           if (ok)
-            inform(QStringLiteral("Vestrano"), QStringLiteral("The PIN checking was successfully disabled."));
+            inform(QStringLiteral("Vestrano"), tr("The PIN checking was successfully disabled."));
           finish();
         });
     return;

@@ -13,9 +13,9 @@ constexpr int kSerialNumberLength = 16;
 QString formRefusal(const QString& sn) {
   for (const QChar c : sn)
     if (c.unicode() < 0x21 || c.unicode() > 0x7e)
-      return QStringLiteral("The serial number may hold letters, digits and signs only (no spaces, no accents).");
+      return SerialNumberPage::tr("The serial number may hold letters, digits and signs only (no spaces, no accents).");
   if (sn.size() != kSerialNumberLength)
-    return QStringLiteral("The serial number has exactly %1 characters; %2 were typed.")
+    return SerialNumberPage::tr("The serial number has exactly %1 characters; %2 were typed.")
         .arg(kSerialNumberLength)
         .arg(sn.size());
   return {};
@@ -25,26 +25,26 @@ QString formRefusal(const QString& sn) {
 
 SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMessage, QWidget* parent)
     : QWidget(parent), m_worker(worker), m_showMessage(std::move(showMessage)) {
-  auto* enterLabel = new QLabel(QStringLiteral("Enter serial number:"), this);
+  auto* enterLabel = new QLabel(tr("Enter serial number:"), this);
   m_serialNumberBox = new QLineEdit(this);
   m_serialNumberBox->setObjectName(QStringLiteral("serialNumberBox"));
   m_serialNumberBox->setMaxLength(kSerialNumberLength);
-  m_serialNumberBox->setPlaceholderText(QStringLiteral("16 characters, e.g. VS26050000001234"));
+  m_serialNumberBox->setPlaceholderText(tr("16 characters, e.g. VS26050000001234"));
   enterLabel->setBuddy(m_serialNumberBox);
-  m_writeButton = new QPushButton(QStringLiteral("Write"), this);
+  m_writeButton = new QPushButton(tr("Write"), this);
 
-  auto* readLabel = new QLabel(QStringLiteral("Serial number:"), this);
+  auto* readLabel = new QLabel(tr("Serial number:"), this);
   m_readSerialNumberBox = new QLineEdit(this);
   m_readSerialNumberBox->setObjectName(QStringLiteral("readSerialNumberBox"));
   m_readSerialNumberBox->setReadOnly(true);
   readLabel->setBuddy(m_readSerialNumberBox);
-  m_readButton = new QPushButton(QStringLiteral("Read"), this);
+  m_readButton = new QPushButton(tr("Read"), this);
 
   // Room for 16 of the widest characters.
   const int boxWidth =
       m_serialNumberBox->fontMetrics().horizontalAdvance(QString(kSerialNumberLength, QLatin1Char('W'))) + 16;
   for (QLineEdit* box : {m_serialNumberBox, m_readSerialNumberBox}) box->setMinimumWidth(boxWidth);
-  const int buttonWidth = m_writeButton->fontMetrics().horizontalAdvance(QStringLiteral("Write")) + 48;
+  const int buttonWidth = m_writeButton->fontMetrics().horizontalAdvance(tr("Write")) + 48;
   for (QPushButton* button : {m_writeButton, m_readButton}) button->setMinimumWidth(buttonWidth);
 
   auto* grid = new QGridLayout(this);
@@ -58,7 +58,7 @@ SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMes
   grid->addWidget(m_readSerialNumberBox, 1, 1);
   grid->addWidget(m_readButton, 1, 2);
   auto* formNote = new QLabel(
-      QStringLiteral("A serial number has exactly 16 letters, digits or signs. It is written once: a unit "
+      tr("A serial number has exactly 16 letters, digits or signs. It is written once: a unit "
                      "that has one keeps it."),
       this);
   formNote->setObjectName(QStringLiteral("formNote"));
@@ -83,7 +83,7 @@ void SerialNumberPage::writeButton_Click() {
   const QString sn = m_serialNumberBox->text();
   const auto failed = [this](const QString& reason) {
     if (m_showMessage)
-      m_showMessage(QStringLiteral("Vestrano"), QStringLiteral("Serial Number write failed !\n") + reason);
+      m_showMessage(QStringLiteral("Vestrano"), tr("Serial Number write failed !\n") + reason);
   };
   if (const QString refusal = formRefusal(sn); !refusal.isEmpty()) {
     failed(refusal);
@@ -94,12 +94,12 @@ void SerialNumberPage::writeButton_Click() {
   m_worker->call<QString>(
       this,
       [sn](vestrano::UnitLink& link) {
-        if (!link.isConnected()) return QStringLiteral("No unit is connected.");
+        if (!link.isConnected()) return tr("No unit is connected.");
         if (link.writeSerialNumber(sn)) return QString();
         const QString stored = link.readSerialNumber();
         if (!stored.isEmpty())
-          return QStringLiteral("The unit already has the serial number %1; it cannot be overwritten.").arg(stored);
-        return QStringLiteral("The unit did not take it (USB transfer or flash programming failed).");
+          return tr("The unit already has the serial number %1; it cannot be overwritten.").arg(stored);
+        return tr("The unit did not take it (USB transfer or flash programming failed).");
       },
       [this, failed](QString reason) {
         setBusy(false);

@@ -1,5 +1,6 @@
 #include "SmsTestCtrl.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,15 +11,15 @@
 #include "service/StationChecks.h"
 
 SmsTestCtrl::SmsTestCtrl(vestrano::MyUserSettings* settings, QWidget* parent)
-    : TestStatusCtrl(QStringLiteral("SMS test"), {}, parent), m_settings(settings) {
+    : TestStatusCtrl(tr("SMS test"), {}, parent), m_settings(settings) {
   m_panel = new QWidget(this);
   m_panel->setObjectName(QStringLiteral("smsPanel"));
-  auto* caption = new QLabel(QStringLiteral("Phone number:"), m_panel);
+  auto* caption = new QLabel(tr("Phone number:"), m_panel);
   m_phoneNumber = new QLineEdit(m_panel);
   m_phoneNumber->setObjectName(QStringLiteral("phoneNumberBox"));
   if (m_settings) m_phoneNumber->setText(m_settings->TestSmsPhoneNumber());
   caption->setBuddy(m_phoneNumber);
-  m_sendButton = new QPushButton(QStringLiteral("send"), m_panel);
+  m_sendButton = new QPushButton(tr("send"), m_panel);
   m_sendButton->setDefault(true);
   auto* layout = new QHBoxLayout(m_panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -42,8 +43,10 @@ void SmsTestCtrl::showPanel(bool shown) {
 void SmsTestCtrl::SetStatus(enTestStatus status) {
   TestStatusCtrl::SetStatus(status);
   if (status == TS_PENDING) {
+    if (m_askingCode && m_withdrawCode) m_withdrawCode();
+    m_askingCode = false;
     testIndex = 0;
-    SetName(QStringLiteral("SMS test"));
+    SetName(tr("SMS test"));
     showPanel(false);
   }
 }
@@ -59,23 +62,40 @@ void SmsTestCtrl::step(Verdict verdict) {
 }
 
 void SmsTestCtrl::sendButton_Click() {
+  using vestrano::station::SmsCheck;
   if (testIndex != 1 || isBusy()) return;
   showPanel(false);
   ++testIndex;
   const QString number = m_phoneNumber->text();
-  auto finish = [this, number](vestrano::station::SmsCheck check) {
-    SetStatus(check.sent ? TS_PASSED : TS_FAILED);
-    // A red row says why; the next run starts with the plain caption again.
-    if (!check.sent) SetName(QStringLiteral("SMS test: ") + check.reason);
-    ++testIndex;
-    if (!m_settings) return;
-    m_settings->setTestSmsPhoneNumber(number);
-    if (!m_settings->Save()) {
-      std::printf("the settings could not be saved to %s\n", qPrintable(m_settings->fileName()));
-      std::fflush(stdout);
-    }
+  const std::function<SmsCheck(vestrano::UnitLink&)> send = [number](vestrano::UnitLink& link) {
+    return vestrano::station::runSmsCheck(link, number);
   };
-  if (!onDevice<vestrano::station::SmsCheck>(
-          [number](vestrano::UnitLink& link) { return vestrano::station::runSmsCheck(link, number); }, finish))
-    finish({false, QStringLiteral("the unit is not connected")});
+  const std::function<void(SmsCheck)> done = [this, number](SmsCheck check) { finish(check, number); };
+  // The code goes in through the dialog, then the same message once more; a cancelled dialog
+  // leaves the first attempt's reason.
+  const std::function<void(SmsCheck)> sent = [this, send, done](SmsCheck first) {
+    if (!first.simWantsCode() || !m_askCode) return done(first);
+    m_askingCode = true;
+    awaitAnswer<bool>([this, status = first.sim](std::function<void(bool)> entered) { m_askCode(status, entered); },
+                      [this, send, done, first](bool entered) {
+                        m_askingCode = false;
+                        if (!entered || !onDevice<SmsCheck>(send, done)) done(first);
+                      });
+  };
+  if (!onDevice<SmsCheck>(send, sent))
+    finish({false, tr("the unit is not connected")}, number);
+}
+
+void SmsTestCtrl::finish(const vestrano::station::SmsCheck& check, const QString& number) {
+  SetStatus(check.sent ? TS_PASSED : TS_FAILED);
+  // A red row says why; the next run starts with the plain caption again.
+  if (!check.sent)
+    SetName(tr("SMS test: ") + QCoreApplication::translate("vestrano::station", check.reason.toUtf8().constData()));
+  ++testIndex;
+  if (!m_settings) return;
+  m_settings->setTestSmsPhoneNumber(number);
+  if (!m_settings->Save()) {
+    std::printf("the settings could not be saved to %s\n", qPrintable(m_settings->fileName()));
+    std::fflush(stdout);
+  }
 }

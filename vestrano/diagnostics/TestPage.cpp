@@ -59,14 +59,21 @@ struct StatusLook {
 };
 
 constexpr StatusLook kStatusLooks[] = {
-    {"Test started", "#808080", "#ffffff"},
-    {"Test succeded", "#2e9e48", "#ffffff"},
-    {"Test failed", "#d32f2f", "#ffffff"},
+    {QT_TRANSLATE_NOOP("TestPage", "Test started"), "#808080", "#ffffff"},
+    {QT_TRANSLATE_NOOP("TestPage", "Test succeded"), "#2e9e48", "#ffffff"},
+    {QT_TRANSLATE_NOOP("TestPage", "Test failed"), "#d32f2f", "#ffffff"},
 };
 
-constexpr StatusLook kWaitingLook = {"Plug in the next unit", "#37474f", "#ffffff"};
+constexpr StatusLook kWaitingLook = {QT_TRANSLATE_NOOP("TestPage", "Plug in the next unit"), "#37474f", "#ffffff"};
 
 constexpr double kStatusPointSize = 20.25;
+
+QString nextUnitText() { return TestPage::tr(kWaitingLook.text); }
+
+QString bandStyle(const StatusLook& look) {
+  return QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; }")
+      .arg(QLatin1String(look.background), QLatin1String(look.foreground));
+}
 
 }  // namespace
 
@@ -103,14 +110,27 @@ TestPage::TestPage(const QString& title, vestrano::Worker* worker, QWidget* pare
   m_statusLabel->setMinimumHeight(QFontMetrics(font).height() + 16);
   m_statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-  m_restartButton = new QPushButton(QStringLiteral("Restart"), this);
+  // Beside a verdict that outlives its unit: in the waiting colours, smaller than the verdict.
+  m_hintLabel = new QLabel(nextUnitText(), this);
+  m_hintLabel->setObjectName(QStringLiteral("nextUnitHint"));
+  m_hintLabel->setAlignment(Qt::AlignCenter);
+  m_hintLabel->setStyleSheet(bandStyle(kWaitingLook));
+  m_hintLabel->setContentsMargins(12, 0, 12, 0);
+  QFont hintFont = m_hintLabel->font();
+  hintFont.setPointSizeF(kStatusPointSize / 2);
+  m_hintLabel->setFont(hintFont);
+  m_hintLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  m_hintLabel->hide();
+
+  m_restartButton = new QPushButton(tr("Restart"), this);
   m_restartButton->setObjectName(QStringLiteral("restartButton"));
-  m_restartButton->setToolTip(QStringLiteral("Run every check again from the first one"));
+  m_restartButton->setToolTip(tr("Run every check again from the first one"));
   m_restartButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   connect(m_restartButton, &QPushButton::clicked, this, &TestPage::restart);
   auto* statusRow = new QHBoxLayout;
   statusRow->setSpacing(10);
   statusRow->addWidget(m_statusLabel, 1);
+  statusRow->addWidget(m_hintLabel);
   statusRow->addWidget(m_restartButton);
 
   auto* grid = new QGridLayout(this);
@@ -167,21 +187,22 @@ void TestPage::arrangeRows() {
 void TestPage::SetPageStatus(enTestStatus status) {
   m_status = status;
   m_waiting = false;
+  showNextUnitHint(false);
   const StatusLook& look = kStatusLooks[status];
-  m_statusLabel->setText(QString::fromLatin1(look.text));
-  m_statusLabel->setStyleSheet(
-      QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; }")
-          .arg(QLatin1String(look.background), QLatin1String(look.foreground)));
+  m_statusLabel->setText(tr(look.text));
+  m_statusLabel->setStyleSheet(bandStyle(look));
 }
 
 void TestPage::showWaiting() {
   m_status = TS_PENDING;
   m_waiting = true;
-  m_statusLabel->setText(QString::fromLatin1(kWaitingLook.text));
-  m_statusLabel->setStyleSheet(
-      QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; }")
-          .arg(QLatin1String(kWaitingLook.background), QLatin1String(kWaitingLook.foreground)));
+  m_verdictShown = false;
+  showNextUnitHint(false);
+  m_statusLabel->setText(nextUnitText());
+  m_statusLabel->setStyleSheet(bandStyle(kWaitingLook));
 }
+
+void TestPage::showNextUnitHint(bool shown) { m_hintLabel->setVisible(shown); }
 
 void TestPage::ResetTests() {
   m_testRunning = false;
@@ -211,8 +232,13 @@ void TestPage::OnConnect() {
 }
 
 void TestPage::OnDisconnect() {
-  ResetTests();
   m_run = false;
+  if (m_verdictShown) {
+    m_waiting = true;
+    showNextUnitHint(true);
+    return;
+  }
+  ResetTests();
 }
 
 void TestPage::OnTimerTick() {
@@ -226,6 +252,7 @@ void TestPage::OnTimerTick() {
   const bool allPassed = std::all_of(m_tests.begin(), m_tests.end(),
                                      [](const TestStatusCtrl* t) { return t->GetStatus() == TS_PASSED; });
   SetPageStatus(allPassed ? TS_PASSED : TS_FAILED);
+  m_verdictShown = true;
   m_run = false;
 }
 

@@ -2,6 +2,8 @@
 // page's verdict below. Plugging a unit in runs the first check at once; every tick of the main
 // window's 500 ms timer then starts at most one step, and the next waits until that step has
 // answered (the checks run on the worker). Interactive rows hold the sequence until they finish.
+// A finished run keeps its rows and verdict when the unit is pulled, beside the hint for the next
+// unit, so that the operator can still read why it failed.
 #pragma once
 
 #include <QList>
@@ -34,6 +36,8 @@ class TestPage : public QWidget {
   void restart();
   // No unit yet: "Plug in the next unit" until the first check starts.
   bool isWaiting() const { return m_waiting; }
+  // The hint beside a verdict that stays after its unit was pulled; hidden otherwise.
+  QLabel* nextUnitHint() const { return m_hintLabel; }
   QPushButton* restartButton() const { return m_restartButton; }
   QWidget* setupPicture() const { return m_picture; }
 
@@ -50,6 +54,7 @@ class TestPage : public QWidget {
  private:
   void runTest();
   void showWaiting();
+  void showNextUnitHint(bool shown);
   void arrangeRows();
   void SetPageStatus(enTestStatus status);
 
@@ -64,6 +69,8 @@ class TestPage : public QWidget {
   QWidget* m_picture = nullptr;
   QPushButton* m_restartButton = nullptr;
   bool m_waiting = true;
+  bool m_verdictShown = false;  // the last run finished and its verdict is on show
   int m_columns = 0;
   QLabel* m_statusLabel;
+  QLabel* m_hintLabel;
 };

@@ -55,6 +55,11 @@ class TestStatusCtrl : public QWidget {
   // reset since. Without a worker `then` is not called and false is returned.
   template <class R>
   bool onDevice(std::function<R(vestrano::UnitLink&)> job, std::function<void(R)> then);
+  // Starts `request`, which answers once through the function it is given, on the window thread
+  // (a device call, a dialog). The row is busy until then, and `then` gets the answer unless the
+  // row has been reset or destroyed since.
+  template <class R>
+  void awaitAnswer(const std::function<void(std::function<void(R)>)>& request, std::function<void(R)> then);
 
   QHBoxLayout* rowLayout() const { return m_layout; }
   QLabel* nameLabel() const { return m_nameLabel; }
@@ -73,11 +78,21 @@ class TestStatusCtrl : public QWidget {
 template <class R>
 bool TestStatusCtrl::onDevice(std::function<R(vestrano::UnitLink&)> job, std::function<void(R)> then) {
   if (!m_worker) return false;
+  awaitAnswer<R>(
+      [this, job = std::move(job)](std::function<void(R)> answer) {
+        m_worker->call<R>(this, std::move(job), std::move(answer));
+      },
+      std::move(then));
+  return true;
+}
+
+template <class R>
+void TestStatusCtrl::awaitAnswer(const std::function<void(std::function<void(R)>)>& request,
+                                 std::function<void(R)> then) {
   ++m_inFlight;
-  m_worker->call<R>(this, std::move(job), [this, epoch = m_epoch, then = std::move(then)](R result) {
-    if (epoch != m_epoch) return;  // the row was reset: a late answer
-    --m_inFlight;
+  request([self = QPointer<TestStatusCtrl>(this), epoch = m_epoch, then = std::move(then)](R result) {
+    if (!self || epoch != self->m_epoch) return;  // gone, or reset: a late answer
+    --self->m_inFlight;
     then(std::move(result));
   });
-  return true;
 }

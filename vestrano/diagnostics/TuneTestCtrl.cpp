@@ -4,7 +4,7 @@
 
 namespace station = vestrano::station;
 
-TuneTestCtrl::TuneTestCtrl(QWidget* parent) : TestStatusCtrl(QStringLiteral("Tuner test"), {}, parent) {}
+TuneTestCtrl::TuneTestCtrl(QWidget* parent) : TestStatusCtrl(tr("Tuner test"), {}, parent) {}
 
 void TuneTestCtrl::SetTransponder(const vestrano::Transponder& tp) {
   m_transponder = tp;
