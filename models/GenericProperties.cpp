@@ -10,17 +10,17 @@ namespace {
 
 constexpr GenericProperties::Options::Field kOptionFields[] = {
     {"b0",
-     "If true, don't generate 'late monitoring report' i.e. if device was off on time of previous scheduled "
-     "monitoring."},
-    {"b1", "If true, don't generate first signal_back report (usually after boot all TPs are tuned and fine)."},
-    {"b2", "If true, don't 'include' monitoring report just after signal_back report."},
-    {"b3", "If true send monitoring report after all TPs recovered."},
+     QT_TRANSLATE_NOOP("vestrano::PropertyTable", "If true, don't generate 'late monitoring report' i.e. if device was off on time of previous scheduled "
+     "monitoring.")},
+    {"b1", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "If true, don't generate first signal_back report (usually after boot all TPs are tuned and fine).")},
+    {"b2", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "If true, don't 'include' monitoring report just after signal_back report.")},
+    {"b3", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "If true send monitoring report after all TPs recovered.")},
     {"b54",
-     "b[5:4] : various setting for additional monitoring reports when signal goes below threshold\n"
+     QT_TRANSLATE_NOOP("vestrano::PropertyTable", "b[5:4] : various setting for additional monitoring reports when signal goes below threshold\n"
      "  0 : do not report further notification after signal_below_threshold \n"
      "  1 : report once after mon_tp_fail_min, if signal still below threshold \n"
      "  2 : report 3 times every mon_tp_fail, and until signal below threshold \n"
-     "  3 : report every mon_tp_fail, until signal remains below threshold \n"},
+     "  3 : report every mon_tp_fail, until signal remains below threshold \n")},
 };
 
 }  // namespace

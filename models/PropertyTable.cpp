@@ -27,6 +27,7 @@ namespace {
       [](GenericProperties& m, const QVariant& v) { m.set_##NAME(v.toBool()); }
 
 constexpr const char* kTrigReportsDescription =
+    QT_TRANSLATE_NOOP("vestrano::PropertyTable",
     "b0: if 1, don't generate 'late monitoring report' i.e. if device was off on time of previous scheduled "
     "monitoring\n"
     "b1: if 1, don't generate first signal_back report (usually after boot all TPs are tuned and fine)\n"
@@ -36,83 +37,84 @@ constexpr const char* kTrigReportsDescription =
     "  00 : do not report further notification after signal_below_threshold \n"
     "  01 : report once after mon_tp_fail_min, if signal still below threshold \n"
     "  10 : report 3 times every mon_tp_fail, and until signal below threshold \n"
-    "  11 : report every mon_tp_fail, until signal remains below threshold \n";
+    "  11 : report every mon_tp_fail, until signal remains below threshold \n");
 
 constexpr const char* kSimApnDescription =
+    QT_TRANSLATE_NOOP("vestrano::PropertyTable",
     "The string defining SIM operator\u2019s APN settings: APN,USER,PASSWD\n"
     "Some operators do require APN only, in such case don\u2019t provide any USER & PASSWD strings if not "
-    "required e.g. \u201Cinternet\u201D OR \u201Cinternet,user,passwd\u201D";
+    "required e.g. \u201Cinternet\u201D OR \u201Cinternet,user,passwd\u201D");
 
 // Ranges: what the image keeps (interval, number_of_failures and failtp_loops are wider in the
 // model than in the image), narrowed where the unit defines valid values (timezone -96..96 or
 // -128, interval 0..1440, mon_tbase_min -1..1439, th_cmp_param 0 MER / 1 SNR / 2 LKM).
 // clang-format off
 const PropertyInfo kProperties[] = {
-  {"unique_id", "MAIN", " Unique ID", "Unique ID of the product", true, TEXT(unique_id)},
-  {"street_number", "MAIN", "\t Street number", "", true, TEXT(street_number)},
-  {"street_name", "MAIN", "\t Street", "", true, TEXT(street_name)},
-  {"zip_code", "MAIN", "\t ZIP code", "", true, TEXT(zip_code)},
-  {"city_name", "MAIN", "\t\t City name", "", true, TEXT(city_name)},
-  {"country_name", "MAIN", "\t\t Country name", "", true, TEXT(country_name)},
-  {"phone", "MAIN", VT " Phone",
-   "The recipient\u2019s phone number (separate by ; if more than one required)", true, TEXT(phone), {},
+  {"unique_id", "MAIN", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Unique ID"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Unique ID of the product"), true, TEXT(unique_id)},
+  {"street_number", "MAIN", "\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Street number"), "", true, TEXT(street_number)},
+  {"street_name", "MAIN", "\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Street"), "", true, TEXT(street_name)},
+  {"zip_code", "MAIN", "\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "ZIP code"), "", true, TEXT(zip_code)},
+  {"city_name", "MAIN", "\t\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "City name"), "", true, TEXT(city_name)},
+  {"country_name", "MAIN", "\t\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Country name"), "", true, TEXT(country_name)},
+  {"phone", "MAIN", VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Phone"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The recipient\u2019s phone number (separate by ; if more than one required)"), true, TEXT(phone), {},
    TextRule::PhoneNumbers},
-  {"PIN", "MAIN", VT " PIN", "The PIN code for SIM card", true, TEXT(PIN), {}, TextRule::Pin},
-  {"gps_lat", "MAIN", VT VT " GPS latitude", "", true, TEXT(gps_lat)},
-  {"gps_long", "MAIN", VT VT " GPS longitude", "", true, TEXT(gps_long)},
-  {"timezone", "MAIN", VT VT " Timezone offset",
-   "Timezone offset in 15 minutes units, valid range <-96,+96>, or -128 - use GSM network time (default)", true,
+  {"PIN", "MAIN", VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "PIN"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The PIN code for SIM card"), true, TEXT(PIN), {}, TextRule::Pin},
+  {"gps_lat", "MAIN", VT VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "GPS latitude"), "", true, TEXT(gps_lat)},
+  {"gps_long", "MAIN", VT VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "GPS longitude"), "", true, TEXT(gps_long)},
+  {"timezone", "MAIN", VT VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Timezone offset"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Timezone offset in 15 minutes units, valid range <-96,+96>, or -128 - use GSM network time (default)"), true,
    INTEGER(timezone, Int8, int8_t), {-96, 96, -128}},
-  {"sim_apn", "NETWORK", " APN", kSimApnDescription, true, TEXT(sim_apn), {}, TextRule::ModemText},
-  {"remote_addr", "NETWORK", " Remote address", "The location of the HTTPS server", true, TEXT(remote_addr), {},
+  {"sim_apn", "NETWORK", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "APN"), kSimApnDescription, true, TEXT(sim_apn), {}, TextRule::ModemText},
+  {"remote_addr", "NETWORK", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Remote address"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The location of the HTTPS server"), true, TEXT(remote_addr), {},
    TextRule::ModemText},
-  {"remote_port", "NETWORK", " Remote port", "The port number to access the HTTPS server e.g. 443", true,
+  {"remote_port", "NETWORK", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Remote port"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The port number to access the HTTPS server e.g. 443"), true,
    INTEGER(remote_port, UInt16, uint16_t), {0, 65535}},
-  {"remote_path", "NETWORK", VT " Remote path", "Optional path inside remote server.", true, TEXT(remote_path), {},
+  {"remote_path", "NETWORK", VT " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Remote path"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Optional path inside remote server."), true, TEXT(remote_path), {},
    TextRule::ModemText},
-  {"message_power_up", "POWER-UP", " Message power-up", "Message to be sent on power up of device", true,
+  {"message_power_up", "POWER-UP", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message power-up"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message to be sent on power up of device"), true,
    TEXT(message_power_up)},
-  {"trig_reports", "POWER-UP", " Power-up options bit-fields", kTrigReportsDescription, true,
+  {"trig_reports", "POWER-UP", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Power-up options bit-fields"), kTrigReportsDescription, true,
    INTEGER(trig_reports, UInt16, uint16_t), {0, 65535}},
-  {"outage_thr_min", "POWER-UP", " Outage minimum threshold",
-   "The threshold value of outage(s) duration below which not to generate the power-up reports", true,
+  {"outage_thr_min", "POWER-UP", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Outage minimum threshold"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The threshold value of outage(s) duration below which not to generate the power-up reports"), true,
    INTEGER(outage_thr_min, UInt16, uint16_t), {0, 65535}},
-  {"interval", "MONITORING", " Interval", "Time interval to send monitoring data in minutes.", true,
+  {"interval", "MONITORING", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Interval"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Time interval to send monitoring data in minutes."), true,
    INTEGER(interval, Int32, int32_t), {0, 1440}},
-  {"keep_alive_message", "MONITORING", " Keep alive message", "Monitoring report header", true,
+  {"keep_alive_message", "MONITORING", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Keep alive message"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Monitoring report header"), true,
    TEXT(keep_alive_message)},
-  {"transponder_message", "MONITORING", " Transponder message",
-   "Message for every TP, you can use %tpnum, %tpname, %tpif, %tpfreq, %tppol", true, TEXT(transponder_message)},
+  {"transponder_message", "MONITORING", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Transponder message"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message for every TP, you can use %tpnum, %tpname, %tpif, %tpfreq, %tppol"), true, TEXT(transponder_message)},
   {"mon_tbase_enabled", "MONITORING", "mon_tbase_enabled", "", true, BOOLEAN(mon_tbase_enabled)},
-  {"mon_tbase_min", "MONITORING", "\t Time base",
-   "The time base 0-1439 in minutes since 00:00AM for monitoring message, otherwise interval periods from "
-   "power-up.", true, INTEGER(mon_tbase_min, Int16, int16_t), {-1, 1439}},
-  {"mon_tp_fail_min", "MONITORING", "\t\t Delay for tp event ",
-   "If not 0 the delay in minutes for additional monitoring event after last TP fail report", true,
+  {"mon_tbase_min", "MONITORING", "\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Time base"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The time base 0-1439 in minutes since 00:00AM for monitoring message, otherwise interval periods from "
+   "power-up."), true, INTEGER(mon_tbase_min, Int16, int16_t), {-1, 1439}},
+  {"mon_tp_fail_min", "MONITORING", "\t\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Delay for tp event") " ",
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "If not 0 the delay in minutes for additional monitoring event after last TP fail report"), true,
    INTEGER(mon_tp_fail_min, UInt16, uint16_t), {0, 65535}},
-  {"number_of_failures", "NO-SIGNAL", " Number of failures",
-   "No. of stable states to consider no signal/signal back", true, INTEGER(number_of_failures, Int32, int32_t), {0, 255}},
-  {"signal_lost_message", "NO-SIGNAL", " Signal lost message", "Message to be send when no lock on all TPs", true,
+  {"number_of_failures", "NO-SIGNAL", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Number of failures"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "No. of stable states to consider no signal/signal back"), true, INTEGER(number_of_failures, Int32, int32_t), {0, 255}},
+  {"signal_lost_message", "NO-SIGNAL", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Signal lost message"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message to be send when no lock on all TPs"), true,
    TEXT(signal_lost_message)},
-  {"signal_back_message", "NO-SIGNAL", "\t Signal back message", "Message to be send when locked to all TPs", true,
+  {"signal_back_message", "NO-SIGNAL", "\t " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Signal back message"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message to be send when locked to all TPs"), true,
    TEXT(signal_back_message)},
-  {"failtp_loops", "TP-FAILURE", " Failed TP loops",
-   "Number of failures to lock, before notifying the signal is gone", true, INTEGER(failtp_loops, Int32, int32_t), {0, 255}},
-  {"failed_message_header", "TP-FAILURE", " Failed TP message header",
-   "The message header to be send to notify TP(s) is not working", true, TEXT(failed_message_header)},
-  {"failed_transponder_message", "TP-FAILURE", " Failed transponder message  \t", "Message for defective transponder",
+  {"failtp_loops", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Failed TP loops"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Number of failures to lock, before notifying the signal is gone"), true, INTEGER(failtp_loops, Int32, int32_t), {0, 255}},
+  {"failed_message_header", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Failed TP message header"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "The message header to be send to notify TP(s) is not working"), true, TEXT(failed_message_header)},
+  {"failed_transponder_message", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Failed transponder message") "  \t", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message for defective transponder"),
    true, TEXT(failed_transponder_message)},
-  {"report_All", "TP-FAILURE", " Report all",
-   "Informs whether all TP should be reported, or only the problematic ones", true, BOOLEAN(report_All)},
-  {"rcovtp_msg_hdr", "TP-FAILURE", " Recovered TP message header", "Message header to be sent to notify recovered TP",
+  {"report_All", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Report all"),
+   QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Informs whether all TP should be reported, or only the problematic ones"), true, BOOLEAN(report_All)},
+  {"rcovtp_msg_hdr", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Recovered TP message header"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message header to be sent to notify recovered TP"),
    true, TEXT(rcovtp_msg_hdr)},
-  {"rcovtp_msg_tp", "TP-FAILURE", " Recovered transponder message", "Message for each recovered TP", true,
+  {"rcovtp_msg_tp", "TP-FAILURE", " " QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Recovered transponder message"), QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Message for each recovered TP"), true,
    TEXT(rcovtp_msg_tp)},
-  {"tps_id", "TRANSPONDERS", "tps_id", "the ID of the TP list", true, TEXT(tps_id)},
-  {"tp_lof", "TRANSPONDERS", "tp_lof", "Fictive values: LOF1,LOF2,LOSWITCH  [MHz]", true, PropertyType::UInt16Array,
+  {"tps_id", "TRANSPONDERS", "tps_id", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "the ID of the TP list"), true, TEXT(tps_id)},
+  {"tp_lof", "TRANSPONDERS", "tp_lof", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Fictive values: LOF1,LOF2,LOSWITCH  [MHz]"), true, PropertyType::UInt16Array,
    [](const GenericProperties& m) { return QVariant::fromValue(m.tp_lof()); },
    [](GenericProperties& m, const QVariant& v) { m.set_tp_lof(v.value<QList<quint16>>()); }, {0, 65535}},
-  {"tp_tune_msec", "TRANSPONDERS", "tp_tune_msec", "Tuning time per transponder", true,
+  {"tp_tune_msec", "TRANSPONDERS", "tp_tune_msec", QT_TRANSLATE_NOOP("vestrano::PropertyTable", "Tuning time per transponder"), true,
    INTEGER(tp_tune_msec, UInt16, uint16_t), {0, 65535}},
   // Plain fields: edited by the transponder grid, never shown in a property grid.
   {"th_cmp_param", "", "th_cmp_param", "", false, PropertyType::UInt8,

@@ -23,25 +23,27 @@ struct ColumnInfo {
 
 // Column names and header texts; "\n " breaks a header over two lines.
 constexpr std::array<ColumnInfo, TranspondersModel::COLUMN_COUNT> kColumns{{
-    {"NickName", "Name"},
-    {"transponder", "Transponder\n frequency"},
-    {"frequency", "L-Band/UB\n frequency"},
-    {"polarization", "Polarization"},
-    {"symbolRate", "SymbolRate"},
-    {"standard", "Standard"},
-    {"voltage", "LNB voltage"},
-    {"DiseqType", "LNB Type"},
-    {"satPos", "Satellite"},
-    {"userband", "Userband"},
-    {"minMER", "min MER [dB]"},
-    {"minLevel", "min Level [dBµV]"},
+    {"NickName", QT_TRANSLATE_NOOP("TranspondersModel", "Name")},
+    {"transponder", QT_TRANSLATE_NOOP("TranspondersModel", "Transponder\n frequency")},
+    {"frequency", QT_TRANSLATE_NOOP("TranspondersModel", "L-Band/UB\n frequency")},
+    {"polarization", QT_TRANSLATE_NOOP("TranspondersModel", "Polarization")},
+    {"symbolRate", QT_TRANSLATE_NOOP("TranspondersModel", "SymbolRate")},
+    {"standard", QT_TRANSLATE_NOOP("TranspondersModel", "Standard")},
+    {"voltage", QT_TRANSLATE_NOOP("TranspondersModel", "LNB voltage")},
+    {"DiseqType", QT_TRANSLATE_NOOP("TranspondersModel", "LNB Type")},
+    {"satPos", QT_TRANSLATE_NOOP("TranspondersModel", "Satellite")},
+    {"userband", QT_TRANSLATE_NOOP("TranspondersModel", "Userband")},
+    {"minMER", QT_TRANSLATE_NOOP("TranspondersModel", "min MER [dB]")},
+    {"minLevel", QT_TRANSLATE_NOOP("TranspondersModel", "min Level [dBµV]")},
 }};
 
 // Representable thresholds: a byte of 0.1 dB and a byte of 0.5 dBµV.
 constexpr double kMaxMinMer = 25.5;
 constexpr double kMaxMinLevel = 127.5;
 
-constexpr std::array<const char*, 3> kThresholdHeaders{"min MER [dB]", "min SNR [dB]", "min LKM [dB]"};
+constexpr std::array<const char*, 3> kThresholdHeaders{QT_TRANSLATE_NOOP("TranspondersModel", "min MER [dB]"),
+                                                       QT_TRANSLATE_NOOP("TranspondersModel", "min SNR [dB]"),
+                                                       QT_TRANSLATE_NOOP("TranspondersModel", "min LKM [dB]")};
 
 std::optional<qint64> toInteger(const QVariant& value, qint64 minimum, qint64 maximum) {
   const QString text = value.toString().trimmed();
@@ -165,7 +167,8 @@ int TranspondersModel::maxTextLength(int column) {
 QVariant TranspondersModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT) return {};
   if (role == Qt::DisplayRole)
-    return section == MINMER_INDEX ? m_thresholdHeader : QString::fromUtf8(kColumns[section].header);
+    // Fixed English texts, shown in the window's language.
+    return section == MINMER_INDEX ? tr(m_thresholdHeader.toUtf8().constData()) : tr(kColumns[section].header);
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   return {};
 }

@@ -1,13 +1,15 @@
 #include "service/UnitLink.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace vestrano {
 
+// In the window's language when it loaded a translation; unitctl loads none and keeps English.
 QString errorMessage(UnitLinkErrors err) {
   switch (err) {
-    case ERR_WRONG_PARAMS: return QStringLiteral("Wrong keys or parameters.");
-    case ERR_WRITE_FAILED: return QStringLiteral("Write to device failed.");
+    case ERR_WRONG_PARAMS: return QCoreApplication::translate("vestrano::UnitLink", "Wrong keys or parameters.");
+    case ERR_WRITE_FAILED: return QCoreApplication::translate("vestrano::UnitLink", "Write to device failed.");
     case ERR_NONE: break;
   }
   return QString();
@@ -15,7 +17,8 @@ QString errorMessage(UnitLinkErrors err) {
 
 QString partialWriteMessage() {
   return errorMessage(ERR_WRITE_FAILED) +
-         QStringLiteral("\nThe unit may now hold part of the new configuration; write it again.");
+         QCoreApplication::translate("vestrano::UnitLink",
+                                     "\nThe unit may now hold part of the new configuration; write it again.");
 }
 
 UnitLink& UnitLink::getInstance() {
@@ -98,8 +101,10 @@ SimStatus UnitLink::getSimStatus() {
 }
 
 QString UnitLink::getSimStatusString(SimStatus st) {
-  static const char* const kTexts[] = {"Unknown",  "Not inserted", "Ready",    "Need PIN",
-                                       "Need PUK", "Need PIN2",    "Need PUK2"};
+  // The window shows them translated (QCoreApplication::translate with this context).
+  static const char* const kTexts[] = {
+      QT_TRANSLATE_NOOP("vestrano::UnitLink", "Unknown"), QT_TRANSLATE_NOOP("vestrano::UnitLink", "Not inserted"), QT_TRANSLATE_NOOP("vestrano::UnitLink", "Ready"), QT_TRANSLATE_NOOP("vestrano::UnitLink", "Need PIN"),
+      QT_TRANSLATE_NOOP("vestrano::UnitLink", "Need PUK"), QT_TRANSLATE_NOOP("vestrano::UnitLink", "Need PIN2"), QT_TRANSLATE_NOOP("vestrano::UnitLink", "Need PUK2")};
   const int index = st >= SIM_NOT_INSERTED && st <= SIM_NEED_PUK2 ? int(st) : 0;
   return QString::fromLatin1(kTexts[index]);
 }

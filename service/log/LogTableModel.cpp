@@ -29,13 +29,13 @@ QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case EVENT:
-      return QStringLiteral("Event");
+      return tr("Event");
     case DATE_TIME:
-      return QStringLiteral("Date/Time");
+      return tr("Date/Time");
     case OFFSET:
-      return QStringLiteral("Offset time [min]");
+      return tr("Offset time [min]");
     case DESCRIPTION:
-      return QStringLiteral("Description");
+      return tr("Description");
     default:
       return {};
   }

@@ -50,4 +50,6 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml || fail "metainfo"
 fi
 grep -q 'application/x-vestrano-config' "$share/mime/packages/vestrano.xml" || fail "MIME type"
+# The program looks for its translations at ../share/vestrano/translations from itself.
+[ -f "$share/vestrano/translations/vestrano_de.qm" ] || fail "German translation not installed"
 exit $status

@@ -16,7 +16,7 @@
 
 AboutDialog::AboutDialog(const QString& firmware, const QString& bootloader, QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("About Vestrano"));
+  setWindowTitle(tr("About Vestrano"));
 
   auto* picture = new QLabel(this);
   QPixmap product;
@@ -28,14 +28,14 @@ AboutDialog::AboutDialog(const QString& firmware, const QString& bootloader, QWi
 
   QString version = QCoreApplication::applicationVersion();
   if (version.isEmpty()) version = QStringLiteral(VESTRANO_VERSION);
-  appVersion = new QLabel(QStringLiteral("Application version: ") + version, this);
+  appVersion = new QLabel(tr("Application version: ") + version, this);
   const QFileInfo executable(QCoreApplication::applicationFilePath());
   buildDate = new QLabel(
-      QStringLiteral("Build date: ") + QLocale().toString(executable.lastModified(), QLocale::ShortFormat), this);
-  fwLabel = new QLabel(QStringLiteral("Firmware version: ") + firmware, this);
-  bootLabel = new QLabel(QStringLiteral("Bootloader version: ") + bootloader, this);
+      tr("Build date: ") + QLocale().toString(executable.lastModified(), QLocale::ShortFormat), this);
+  fwLabel = new QLabel(tr("Firmware version: ") + firmware, this);
+  bootLabel = new QLabel(tr("Bootloader version: ") + bootloader, this);
   linkLabel = new QLabel(this);
-  linkLabel->setText(QStringLiteral("<a href=\"%1\">Copyright © 2026 Vestrano contributors</a>")
+  linkLabel->setText(tr("<a href=\"%1\">Copyright © 2026 Vestrano contributors</a>")
                          .arg(QString::fromLatin1(kWebSite)));
   linkLabel->setTextFormat(Qt::RichText);
   linkLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);

@@ -59,7 +59,7 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   const QFontMetrics fm = fontMetrics();
   m_logList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("USB_CONNECTED")) + 24);
   m_logList->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("00.00 / 00:00")) + 24);
-  m_logList->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("Offset time [min]")) + 24);
+  m_logList->setColumnWidth(2, fm.horizontalAdvance(tr("Offset time [min]")) + 24);
   // Keep the selection visible while another control has the focus.
   QPalette palette = m_logList->palette();
   palette.setBrush(QPalette::Inactive, QPalette::Highlight,
@@ -69,18 +69,18 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   m_logList->setPalette(palette);
 
   m_tpsList = makeList(
-      {QStringLiteral("Transponder"), QStringLiteral("MER [db]"), QString::fromUtf8("Signal Power [dbµV]")},
+      {tr("Transponder"), tr("MER [db]"), tr("Signal Power [dbµV]")},
       this);
   m_tpsList->setObjectName(QStringLiteral("logTpsListView"));
   m_tpsList->setFocusPolicy(Qt::NoFocus);
-  m_tpsList->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("Transponder")) + 24);
-  m_tpsList->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("MER [db]")) + 32);
+  m_tpsList->setColumnWidth(0, fm.horizontalAdvance(tr("Transponder")) + 24);
+  m_tpsList->setColumnWidth(1, fm.horizontalAdvance(tr("MER [db]")) + 32);
 
   auto* smsPanel = new QWidget(this);
   auto* smsLayout = new QVBoxLayout(smsPanel);
   smsLayout->setContentsMargins(0, 0, 0, 0);
   smsLayout->setSpacing(3);
-  auto* smsLabel = new QLabel(QStringLiteral("SMS"), smsPanel);
+  auto* smsLabel = new QLabel(tr("SMS"), smsPanel);
   m_smsText = new QPlainTextEdit(smsPanel);
   m_smsText->setObjectName(QStringLiteral("smsTextBox"));
   m_smsText->setReadOnly(true);

@@ -75,38 +75,39 @@ MainForm::MainForm(std::shared_ptr<UserPrompts> prompts, std::shared_ptr<unitlin
 
 MainForm::~MainForm() {
   if (m_worker) m_worker->stop();
-  if (m_pendingFileWork > 0) QApplication::restoreOverrideCursor();
 }
 
 void MainForm::buildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  m_openAction = file->addAction(QStringLiteral("Open"), this, &MainForm::readDbFileButton_Click);
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  m_openAction = file->addAction(tr("Open"), this, &MainForm::readDbFileButton_Click);
   m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  m_saveAction = file->addAction(QStringLiteral("Save"), this, &MainForm::saveToolStripMenuItem_Click);
+  m_saveAction = file->addAction(tr("Save"), this, &MainForm::saveToolStripMenuItem_Click);
   m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  m_saveAsAction = file->addAction(QStringLiteral("Save as"), this, &MainForm::saveDbFileButton_Click);
+  m_saveAsAction = file->addAction(tr("Save as"), this, &MainForm::saveDbFileButton_Click);
   file->addSeparator();
-  m_historyAction = file->addAction(QStringLiteral("Configuration history…"), this,
+  m_historyAction = file->addAction(tr("Configuration history…"), this,
                                     &MainForm::configHistoryMenuItem_Click);
   file->addSeparator();
-  m_recentMenu = file->addMenu(QStringLiteral("Recent files"));
+  m_recentMenu = file->addMenu(tr("Recent files"));
   m_recentMenu->setEnabled(false);
   file->addSeparator();
-  m_exitAction = file->addAction(QStringLiteral("Exit"), this, &MainForm::exitToolStripMenuItem_Click);
+  m_exitAction = file->addAction(tr("Exit"), this, &MainForm::exitToolStripMenuItem_Click);
   m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-  m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+  m_viewMenu = menuBar()->addMenu(tr("&View"));
 
-  m_simMenu = menuBar()->addMenu(QStringLiteral("&SIM"));
-  m_enterPinAction = m_simMenu->addAction(QStringLiteral("Enter PIN"));
-  m_changePinAction = m_simMenu->addAction(QStringLiteral("Change PIN"));
-  m_disablePinCheckingAction = m_simMenu->addAction(QStringLiteral("Disable PIN checking"));
+  m_simMenu = menuBar()->addMenu(tr("&SIM"));
+  m_enterPinAction = m_simMenu->addAction(tr("Enter PIN"));
+  m_changePinAction = m_simMenu->addAction(tr("Change PIN"));
+  m_disablePinCheckingAction = m_simMenu->addAction(tr("Disable PIN checking"));
   m_disablePinCheckingAction->setEnabled(false);
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
   m_keywordsAction =
-      help->addAction(QStringLiteral("Keywords list"), this, &MainForm::keywordsListToolStripMenuItem_Click);
-  m_aboutAction = help->addAction(QStringLiteral("About"), this, &MainForm::aboutToolStripMenuItem_Click);
+      help->addAction(tr("Keywords list"), this, &MainForm::keywordsListToolStripMenuItem_Click);
+  m_bundleAction =
+      help->addAction(tr("Save support bundle…"), this, &MainForm::saveSupportBundleMenuItem_Click);
+  m_aboutAction = help->addAction(tr("About"), this, &MainForm::aboutToolStripMenuItem_Click);
 }
 
 void MainForm::buildNormalView() {
@@ -120,7 +121,7 @@ void MainForm::buildNormalView() {
   m_viewStack->addWidget(m_mainViewPanel);
 
   // Device row.
-  auto* firmwareLabel = new QLabel(QStringLiteral("Firmware version:"), m_mainViewPanel);
+  auto* firmwareLabel = new QLabel(tr("Firmware version:"), m_mainViewPanel);
   m_firmwareBox = new QLineEdit(m_mainViewPanel);
   m_firmwareBox->setObjectName(QStringLiteral("firmwareBox"));
   m_firmwareBox->setReadOnly(true);
@@ -128,14 +129,14 @@ void MainForm::buildNormalView() {
   m_firmwareBox->setFixedWidth(m_firmwareBox->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) +
                                24);
   firmwareLabel->setBuddy(m_firmwareBox);
-  m_updateFirmwareButton = new QPushButton(QStringLiteral("Update firmware"), m_mainViewPanel);
+  m_updateFirmwareButton = new QPushButton(tr("Update firmware"), m_mainViewPanel);
   m_updateFirmwareButton->setEnabled(false);
-  m_uploadDbButton = new QPushButton(QStringLiteral("Update database"), m_mainViewPanel);
+  m_uploadDbButton = new QPushButton(tr("Update database"), m_mainViewPanel);
   m_uploadDbButton->setEnabled(false);
-  m_connectButton = new QPushButton(QStringLiteral("connect"), m_mainViewPanel);
+  m_connectButton = new QPushButton(tr("connect"), m_mainViewPanel);
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
   m_connectButton->setMinimumWidth(
-      m_connectButton->fontMetrics().horizontalAdvance(QStringLiteral("disconnect")) + 40);
+      m_connectButton->fontMetrics().horizontalAdvance(tr("disconnect")) + 40);
   auto* deviceRow = new QHBoxLayout;
   deviceRow->setSpacing(8);
   deviceRow->addWidget(firmwareLabel);
@@ -147,8 +148,8 @@ void MainForm::buildNormalView() {
   deviceRow->addWidget(m_connectButton);
 
   // Source row.
-  auto* sourceLabel = new QLabel(QStringLiteral("Source:"), m_mainViewPanel);
-  m_sourceBox = new QLineEdit(QStringLiteral("unknown"), m_mainViewPanel);
+  auto* sourceLabel = new QLabel(tr("Source:"), m_mainViewPanel);
+  m_sourceBox = new QLineEdit(tr("unknown"), m_mainViewPanel);
   m_sourceBox->setObjectName(QStringLiteral("sourceBox"));
   m_sourceBox->setReadOnly(true);
   sourceLabel->setBuddy(m_sourceBox);
@@ -166,38 +167,38 @@ void MainForm::buildNormalView() {
   m_dbTabControl->setObjectName(QStringLiteral("dbTabControl"));
   m_propertyGrid = new PropertyGrid(m_dbTabControl);
   m_propertyGrid->setObjectName(QStringLiteral("propertyGrid"));
-  m_dbTabControl->addTab(m_propertyGrid, QStringLiteral("General Parameters"));
+  m_dbTabControl->addTab(m_propertyGrid, tr("General Parameters"));
   powerUpView = new PowerUpView(m_dbTabControl);
   monitoringView = new MonitoringView(m_dbTabControl);
   noSignalView = new ReportNoSignalView(m_dbTabControl);
   tpFailureView = new ReportTpFailureView(m_dbTabControl);
-  m_dbTabControl->addTab(powerUpView, QStringLiteral("Power-Up"));
-  m_dbTabControl->addTab(monitoringView, QStringLiteral("Monitoring"));
-  m_dbTabControl->addTab(noSignalView, QStringLiteral("No Signal"));
-  m_dbTabControl->addTab(tpFailureView, QStringLiteral("Tp-Failure"));
+  m_dbTabControl->addTab(powerUpView, tr("Power-Up"));
+  m_dbTabControl->addTab(monitoringView, tr("Monitoring"));
+  m_dbTabControl->addTab(noSignalView, tr("No Signal"));
+  m_dbTabControl->addTab(tpFailureView, tr("Tp-Failure"));
   m_transpondersGrid = new TranspondersGrid(m_dbTabControl);
   m_transpondersGrid->setObjectName(QStringLiteral("transpondersGrid"));
-  m_dbTabControl->addTab(m_transpondersGrid, QStringLiteral("Transponders"));
+  m_dbTabControl->addTab(m_transpondersGrid, tr("Transponders"));
   m_logPage = new LogPage(m_dbTabControl);
-  m_dbTabControl->addTab(m_logPage, QStringLiteral("Log"));
+  m_dbTabControl->addTab(m_logPage, tr("Log"));
   m_signalHistory = new SignalHistoryView(m_dbTabControl);
-  m_dbTabControl->addTab(m_signalHistory, QStringLiteral("Signal history"));
+  m_dbTabControl->addTab(m_signalHistory, tr("Signal history"));
 
   // File and device buttons.
-  m_readDbFileButton = new QPushButton(QStringLiteral("Read from file"), m_mainViewPanel);
-  m_saveDbFileButton = new QPushButton(QStringLiteral("Save in file"), m_mainViewPanel);
+  m_readDbFileButton = new QPushButton(tr("Read from file"), m_mainViewPanel);
+  m_saveDbFileButton = new QPushButton(tr("Save in file"), m_mainViewPanel);
   m_devOperPanel = new QWidget(m_mainViewPanel);
   m_devOperPanel->setObjectName(QStringLiteral("devOperPanel"));
   m_devOperPanel->setEnabled(false);
-  m_readDevButton = new QPushButton(QStringLiteral("Read from device"), m_devOperPanel);
-  m_writeDevButton = new QPushButton(QStringLiteral("Write to device"), m_devOperPanel);
+  m_readDevButton = new QPushButton(tr("Read from device"), m_devOperPanel);
+  m_writeDevButton = new QPushButton(tr("Write to device"), m_devOperPanel);
   auto* devRow = new QHBoxLayout(m_devOperPanel);
   devRow->setContentsMargins(0, 0, 0, 0);
   devRow->setSpacing(8);
   devRow->addWidget(m_readDevButton);
   devRow->addWidget(m_writeDevButton);
   const int buttonWidth =
-      m_readDevButton->fontMetrics().horizontalAdvance(QStringLiteral("Read from device")) + 32;
+      m_readDevButton->fontMetrics().horizontalAdvance(tr("Read from device")) + 32;
   for (QPushButton* button : {m_readDbFileButton, m_saveDbFileButton, m_readDevButton, m_writeDevButton})
     button->setMinimumWidth(buttonWidth);
   auto* buttonRow = new QHBoxLayout;
@@ -245,11 +246,11 @@ void MainForm::buildStatusBar() {
   m_progressBar->setFixedWidth(160);
   m_progressBar->setVisible(false);
   m_statusLabel = new QLabel(this);
-  auto* simCaption = new QLabel(QStringLiteral("SIM status :"), this);
-  m_simStatusField = new QLabel(QStringLiteral("unknown"), this);
+  auto* simCaption = new QLabel(tr("SIM status :"), this);
+  m_simStatusField = new QLabel(tr("unknown"), this);
   m_simStatusField->setObjectName(QStringLiteral("simStatusField"));
   m_simStatusField->setMinimumWidth(
-      m_simStatusField->fontMetrics().horizontalAdvance(QStringLiteral("Not inserted")) + 8);
+      m_simStatusField->fontMetrics().horizontalAdvance(QCoreApplication::translate("vestrano::UnitLink", "Not inserted")) + 8);
   statusBar()->addWidget(m_progressBar);
   statusBar()->addWidget(m_statusLabel, 1);
   statusBar()->addPermanentWidget(simCaption);
@@ -265,8 +266,8 @@ void MainForm::OnProgress(int value) {
     m_progressBar->setVisible(false);
   }
   if (value == vestrano::UnitLink::kCertificateFailed)
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Write SSL certificate to device failed."), QMessageBox::Ok);
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("Write SSL certificate to device failed."), QMessageBox::Ok);
 }
 
 // --- message boxes -------------------------------------------------------------------------
@@ -278,7 +279,7 @@ QMessageBox::StandardButton MainForm::ask(QMessageBox::Icon icon, const QString&
 }
 
 void MainForm::showRefusal(const QString& reason) {
-  ask(QMessageBox::Critical, QStringLiteral("Error"), reason + QStringLiteral("\nThe value was not taken."),
+  ask(QMessageBox::Critical, tr("Error"), reason + tr("\nThe value was not taken."),
       QMessageBox::Ok);
 }
 
@@ -290,7 +291,7 @@ void MainForm::ShowErrorMsg(vestrano::UnitLinkErrors err) {
     if (const QStringList refusals = configRefusals(); !refusals.isEmpty())
       text += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
   }
-  ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+  ask(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok);
 }
 
 QStringList MainForm::configRefusals() const {
@@ -301,9 +302,9 @@ QStringList MainForm::configRefusals() const {
 
 void MainForm::SetConfigSource(ConfigSource source) {
   if (source == CFG_UNKNOWN)
-    m_sourceBox->setText(QStringLiteral("unknown"));
+    m_sourceBox->setText(tr("unknown"));
   else if (source == CFG_DEVICE)
-    m_sourceBox->setText(QStringLiteral("device"));
+    m_sourceBox->setText(tr("device"));
   m_cfgSrc = source;
   m_modifiedConfig = false;
   updateWindowTitle();
@@ -336,12 +337,16 @@ QString MainForm::siteName() const {
 
 void MainForm::updateWindowTitle() {
   // "<source>[*] - <site> - <program>": parts that are not known are left out, and the one
-  // modified mark goes on the first part shown.
+  // modified mark goes on the first part shown. The unit chosen among several is named while the
+  // window talks to it.
   QStringList parts;
+  const bool fromDevice =
+      m_cfgSrc == CFG_DEVICE && m_sourceBox->text().remove(QLatin1Char('*')) == tr("device");
   if (m_cfgSrc == CFG_FILE && !m_configFile.isEmpty())
     parts << QFileInfo(m_configFile).fileName();
-  else if (m_cfgSrc == CFG_DEVICE && m_sourceBox->text().remove(QLatin1Char('*')) == QLatin1String("device"))
-    parts << (m_unitSerial.isEmpty() ? QStringLiteral("device") : QStringLiteral("device %1").arg(m_unitSerial));
+  else if (fromDevice)
+    parts << (m_unitSerial.isEmpty() ? tr("device") : tr("device %1").arg(m_unitSerial));
+  if (!fromDevice && m_connected && !m_unitSerial.isEmpty()) parts << tr("unit %1").arg(m_unitSerial);
   if (const QString site = siteName(); !site.isEmpty()) parts << site;
   parts << m_programTitle;
   parts.first() += QStringLiteral("[*]");
@@ -374,8 +379,14 @@ void MainForm::watchPropertiesChanges() {
 }
 
 void MainForm::showEditedConfig() {
+  // An editor still open in the grid holds a value of the configuration being replaced; rebuilding
+  // the rows closes it, and it would write that stale value into the new configuration. The grid
+  // lets go of its source first, so the editor closes with nowhere to write.
+  const QString selected = m_propertyGrid->selectedProperty();
+  m_propertyGrid->setSource(nullptr);
   m_gridSource->setModel(m_genProperties.get());
   m_propertyGrid->setSource(m_gridSource.get());
+  if (!selected.isEmpty()) m_propertyGrid->selectProperty(selected);
   m_transpondersGrid->setDataSource(&m_transpondersList, m_genProperties.get());
   if (m_alignmentMeter) m_alignmentMeter->setTransponders(m_transpondersList);
 }
@@ -385,8 +396,8 @@ void MainForm::propertyGrid_PropertyValueChanged(const QString& name) {
   if (value.typeId() == QMetaType::QString && value.toString().contains(QLatin1Char('%'))) {
     const QString key = unitLink.checkForUnknownKey(value.toString());
     if (!key.isNull()) {
-      ask(QMessageBox::Critical, QStringLiteral("Error"),
-          QStringLiteral("Unknown key '%1' has been found.\nPlease edit it again.").arg(key),
+      ask(QMessageBox::Critical, tr("Error"),
+          tr("Unknown key '%1' has been found.\nPlease edit it again.").arg(key),
           QMessageBox::Ok);
     }
   }
@@ -399,7 +410,7 @@ void MainForm::dbTabControl_Selected(int index) {
   const bool logTab = index == kLogTabIndex;
   m_readDbFileButton->setVisible(!logTab);
   m_saveDbFileButton->setVisible(!logTab);
-  m_writeDevButton->setText(logTab ? QStringLiteral("Clear log") : QStringLiteral("Write to device"));
+  m_writeDevButton->setText(logTab ? tr("Clear log") : tr("Write to device"));
   if (index == kTranspondersTabIndex) {
     const QList<quint16>& lofs = m_genProperties->tp_lof();
     Transponder::setLOfs(std::span<const uint16_t>(lofs.constData(), std::size_t(lofs.size())));

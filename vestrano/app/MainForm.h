@@ -2,8 +2,8 @@
 // came from and whether it changed, files, drag and drop, the Log tab, the connection controls.
 // The device operations are left to MainFormImpl.
 // Both classes are defined in one source file per concern: MainFormConnection, MainFormDevice,
-// MainFormFiles, MainFormLog, MainFormSim, MainFormViews, MainFormTestView; the rest in MainForm.cpp
-// and MainFormImpl.cpp.
+// MainFormFiles, MainFormLog, MainFormSim, MainFormSupport, MainFormViews, MainFormTestView; the
+// rest in MainForm.cpp and MainFormImpl.cpp.
 #pragma once
 
 #include <QList>
@@ -90,8 +90,6 @@ class MainForm : public QMainWindow {
   QMenu* recentFilesMenu() const { return m_recentMenu; }
   // A configuration write to the unit has been started and has not ended yet.
   bool isWritingDevice() const { return m_writingDevice; }
-  // Configuration file work waiting behind a device job.
-  bool hasPendingFileWork() const { return m_pendingFileWork > 0; }
   // Device jobs the window waits for (MainFormJobs.cpp). A removal of the unit ends them at once:
   // the progress bar goes, the controls come back, one box says what was cut and what the unit may
   // now hold, and the job's late result is dropped.
@@ -149,6 +147,11 @@ class MainForm : public QMainWindow {
   void aboutToolStripMenuItem_Click();
   // File > Configuration history…: the connected unit's kept configurations; restores the chosen one.
   void configHistoryMenuItem_Click() { ShowConfigHistory(); }
+  // Help > Save support bundle…: asks for the file, builds the archive on the worker (the status
+  // bar follows its parts), then says where it went and what could not be read, or why it failed.
+  void saveSupportBundleMenuItem_Click();  // MainFormSupport.cpp
+  bool isSavingSupportBundle() const { return m_savingBundle; }
+  QAction* supportBundleAction() const { return m_bundleAction; }
   // Opens a file of the "Recent files" menu.
   void openRecentFile(const QString& fileName);
   void propertyGrid_PropertyValueChanged(const QString& name);
@@ -188,10 +191,6 @@ class MainForm : public QMainWindow {
   // Puts a file at the top of the recent files (at most kRecentFiles).
   void rememberRecentFile(const QString& fileName);
   void setRecentFiles(const QStringList& files);
-  // Work on a configuration file: at once when it needs no device library, else on the worker
-  // behind the running device job, with the source box and a busy cursor saying so.
-  void runFileWork(const QString& fileName, const QString& busyText,
-                   std::function<void(vestrano::UnitLink&)> work, std::function<void()> done);
   void changeEvent(QEvent* event) override;
   void onFirmwareVersion(const QString& text);
   bool isLogTabSelected() const;
@@ -214,7 +213,6 @@ class MainForm : public QMainWindow {
   bool m_modifiedConfig = false;
   quint64 m_configGeneration = 0;  // counts edits and replacements of the edited configuration
   bool m_writingDevice = false;
-  int m_pendingFileWork = 0;
   QString m_programTitle = QString::fromLatin1(kProgramName);
   bool m_settingTitle = false;
   QString m_composedTitle;  // the title last set by updateWindowTitle
@@ -234,9 +232,12 @@ class MainForm : public QMainWindow {
   QString m_lastFirmwareFileName = QStringLiteral("firmware.hex");
   FileDialogState m_firmwareDialog;
   FileDialogState m_configDialog;
+  FileDialogState m_bundleDialog;
+  bool m_savingBundle = false;
   std::shared_ptr<UserPrompts> m_prompts;
   std::function<QString()> m_unitNodeProbe;  // the unit's device node when present but not opened
   QString m_unitSerial;  // the serial number of the unit chosen among several; empty: no choice
+  QString m_unitNode;    // the node of the unit the window talks to (chosen, or the only one plugged)
 
   // Menus.
   QAction* m_openAction;
@@ -252,6 +253,7 @@ class MainForm : public QMainWindow {
   QAction* m_disablePinCheckingAction;
   QAction* m_keywordsAction;
   QAction* m_aboutAction;
+  QAction* m_bundleAction;
 
   // Views.
   QStackedWidget* m_viewStack;

@@ -35,8 +35,8 @@ void MainForm::updateFirmwareButton_Click() {
   if (!confirmFirmwarePlan(chosen)) return;
   m_updateFirmwareButton->setEnabled(false);
   m_worker->updateFirmware(chosen);
-  m_firmwareJob = beginDeviceJob(QStringLiteral("Update firmware"),
-                                 QStringLiteral("The unit may hold part of the new firmware: plug it in again "
+  m_firmwareJob = beginDeviceJob(tr("Update firmware"),
+                                 tr("The unit may hold part of the new firmware: plug it in again "
                                                 "and update the firmware once more."));
 }
 
@@ -44,13 +44,13 @@ void MainForm::onFirmwareUpdated(const QString& fileName, bool ok) {
   if (!endDeviceJob(std::exchange(m_firmwareJob, 0))) return;  // cut by a removal: said then
   if (ok) {
     ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-        QStringLiteral("The firmware was updated from %1.\nFirmware version: %2")
+        tr("The firmware was updated from %1.\nFirmware version: %2")
             .arg(QFileInfo(fileName).fileName(), m_firmwareBox->text()),
         QMessageBox::Ok);
   } else {
     // The file was read and planned before anything was sent: a failure now is the unit's.
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("The firmware update from %1 failed: the unit did not take it (erase, write or verify "
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("The firmware update from %1 failed: the unit did not take it (erase, write or verify "
                        "failed).\nThe unit may hold part of the new firmware: update the firmware once more.")
             .arg(QDir::toNativeSeparators(fileName)),
         QMessageBox::Ok);
@@ -64,22 +64,22 @@ bool MainForm::confirmFirmwarePlan(const QString& fileName) {
   const vestrano::FirmwarePlan plan = vestrano::planFirmware(vestrano::toFileName(fileName));
   const QString name = QDir::toNativeSeparators(fileName);
   if (!plan.readable) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.").arg(name, plan.problem),
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("Cannot use %1:\n%2.\nNothing was written to the device.").arg(name, plan.problem),
         QMessageBox::Ok);
     return false;
   }
-  if (ask(QMessageBox::Question, QStringLiteral("Warning"),
-          QStringLiteral("Update the firmware from %1?\n\nIt erases and writes:\n%2")
+  if (ask(QMessageBox::Question, tr("Warning"),
+          tr("Update the firmware from %1?\n\nIt erases and writes:\n%2")
               .arg(name, plan.lines().join(u'\n')),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return false;
   const QStringList losses = plan.losses();
   if (losses.isEmpty()) return true;
-  return ask(QMessageBox::Question, QStringLiteral("Warning"),
-             QStringLiteral("This firmware file overwrites %1.\nThat content will be lost (the configuration "
+  return ask(QMessageBox::Question, tr("Warning"),
+             tr("This firmware file overwrites %1.\nThat content will be lost (the configuration "
                             "is kept in the configuration history first).\nUpdate the firmware anyway?")
-                 .arg(losses.join(QStringLiteral(" and "))),
+                 .arg(losses.join(tr(" and "))),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -92,25 +92,25 @@ void MainForm::uploadDbButton_Click() {
   const QFileInfo image(chosen);
   QString refusal;
   if (!image.isFile())
-    refusal = QStringLiteral("the file does not exist");
+    refusal = tr("the file does not exist");
   else if (!image.isReadable())
-    refusal = QStringLiteral("the file cannot be read");
+    refusal = tr("the file cannot be read");
   else if (image.size() != 1024 && image.size() != 2048)
-    refusal = QStringLiteral("a configuration database has 2048 or 1024 bytes, this file has %1").arg(image.size());
+    refusal = tr("a configuration database has 2048 or 1024 bytes, this file has %1").arg(image.size());
   else
     refusal = vestrano::UnitLink::databaseImageRefusal(vestrano::toFileName(chosen));
   if (!refusal.isEmpty()) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Cannot use %1:\n%2.\nNothing was written to the device.")
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("Cannot use %1:\n%2.\nNothing was written to the device.")
             .arg(QDir::toNativeSeparators(chosen), refusal),
         QMessageBox::Ok);
     return;
   }
   m_uploadDbButton->setEnabled(false);
   vestrano::Worker::CallOptions options;
-  options.label = QStringLiteral("Update database");
+  options.label = tr("Update database");
   const int job = beginDeviceJob(options.label,
-                                 QStringLiteral("The unit may hold part of the database image: plug it in again "
+                                 tr("The unit may hold part of the database image: plug it in again "
                                                 "and update the database once more."));
   m_worker->call<bool>(
       this,
@@ -123,13 +123,13 @@ void MainForm::uploadDbButton_Click() {
         if (!endDeviceJob(job)) return;
         if (ok) {
           ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-              QStringLiteral("The database image %1 was written into the device.")
+              tr("The database image %1 was written into the device.")
                   .arg(QFileInfo(chosen).fileName()),
               QMessageBox::Ok);
         } else {
           // The file was checked before: a failure now is the unit's.
-          ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral("Writing the database image %1 into the device failed: the unit did not take it "
+          ask(QMessageBox::Critical, tr("Error"),
+              tr("Writing the database image %1 into the device failed: the unit did not take it "
                              "(erase, write or verify failed).\nUpdate the database once more.")
                   .arg(QDir::toNativeSeparators(chosen)),
               QMessageBox::Ok);
@@ -141,11 +141,11 @@ void MainForm::uploadDbButton_Click() {
 void MainFormImpl::ReadDevice() {
   const bool forLog = isLogTabSelected();
   const int job =
-      forLog ? beginDeviceJob(QStringLiteral("Read the log"),
-                              QStringLiteral("The log was not read; the list shown is unchanged.\n"
+      forLog ? beginDeviceJob(tr("Read the log"),
+                              tr("The log was not read; the list shown is unchanged.\n"
                                              "Nothing on the unit was changed."))
-             : beginDeviceJob(QStringLiteral("Read from device"),
-                              QStringLiteral("The configuration was not read; the one shown is unchanged.\n"
+             : beginDeviceJob(tr("Read from device"),
+                              tr("The configuration was not read; the one shown is unchanged.\n"
                                              "Nothing on the unit was changed."));
   m_worker->readConfig(this, [this, forLog, job](vestrano::Worker::ConfigSectors sectors) {
     onConfigRead(sectors, forLog, job);
@@ -195,8 +195,8 @@ void MainFormImpl::WriteDevice() {
   if (m_writingDevice) return;
   // Blank or half-made settings would replace the whole configuration of the unit.
   if (m_cfgSrc == CFG_UNKNOWN &&
-      ask(QMessageBox::Question, QStringLiteral("Warning"),
-          QStringLiteral("The configuration to be written was neither read from the device nor loaded from a "
+      ask(QMessageBox::Question, tr("Warning"),
+          tr("The configuration to be written was neither read from the device nor loaded from a "
                          "file.\nIt replaces the whole configuration of the device.\nWrite it anyway ?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
@@ -214,8 +214,8 @@ void MainFormImpl::WriteDevice() {
   const quint64 generation = m_configGeneration;
   m_writingDevice = true;
   updateDeviceControls();
-  const int job = beginDeviceJob(QStringLiteral("Write to device"),
-                                 QStringLiteral("The unit may now hold part of the new configuration: plug it "
+  const int job = beginDeviceJob(tr("Write to device"),
+                                 tr("The unit may now hold part of the new configuration: plug it "
                                                 "in again and write it once more."));
   // Written as the worker's writeConfig does, named for the configuration history.
   std::function<vestrano::UnitLinkErrors(vestrano::UnitLink&)> write = [general, tps](vestrano::UnitLink& link) {
@@ -230,7 +230,7 @@ void MainFormImpl::WriteDevice() {
     updateDeviceControls();
     if (err == vestrano::ERR_WRITE_FAILED) {
       // Sectors and copies go one by one: a cut midway leaves part of the new configuration.
-      ask(QMessageBox::Critical, QStringLiteral("Error"), vestrano::partialWriteMessage(), QMessageBox::Ok);
+      ask(QMessageBox::Critical, tr("Error"), vestrano::partialWriteMessage(), QMessageBox::Ok);
       return;
     }
     if (err != vestrano::ERR_NONE) {
@@ -243,7 +243,7 @@ void MainFormImpl::WriteDevice() {
       if (generation != m_configGeneration) SetModifiedConfig();
     }
     ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-        QStringLiteral("The configuration was successfully written into the device.\n"
+        tr("The configuration was successfully written into the device.\n"
                        "Please disconnect device from USB to test changes."),
         QMessageBox::Ok);
   });
@@ -259,8 +259,8 @@ bool MainFormImpl::confirmUnstoredRows() {
   if (rows.isEmpty()) return true;
   const QString text =
       rows.size() == 1
-          ? QStringLiteral("Transponder %1 has no L-band frequency and will not be stored. Write anyway?")
-          : QStringLiteral("Transponders %1 have no L-band frequency and will not be stored. Write anyway?");
-  return ask(QMessageBox::Question, QStringLiteral("Warning"), text.arg(rows.join(QStringLiteral(", "))),
+          ? tr("Transponder %1 has no L-band frequency and will not be stored. Write anyway?")
+          : tr("Transponders %1 have no L-band frequency and will not be stored. Write anyway?");
+  return ask(QMessageBox::Question, tr("Warning"), text.arg(rows.join(QStringLiteral(", "))),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -48,15 +48,15 @@ void MainForm::checkForUnsavedFile() {
   if (!m_modifiedConfig) return;
   if (m_cfgSrc == CFG_FILE) {
     const QString text =
-        QStringLiteral("The configuration file is not saved:\n %1\nWould you like to save it ?")
+        tr("The configuration file is not saved:\n %1\nWould you like to save it ?")
             .arg(m_configFile);
-    if (ask(QMessageBox::Question, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
+    if (ask(QMessageBox::Question, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::Yes)
       SaveDatabase(m_configFile);
     return;
   }
-  if (ask(QMessageBox::Question, QStringLiteral("Warning"),
-          QStringLiteral("The configuration is not saved.\nWould you like to save it in file ?"),
+  if (ask(QMessageBox::Question, tr("Warning"),
+          tr("The configuration is not saved.\nWould you like to save it in file ?"),
           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     saveDbFileButton_Click();
 }
@@ -86,8 +86,8 @@ void MainForm::openRecentFile(const QString& fileName) {
     QStringList files = m_recentFiles;
     files.removeAll(fileName);
     setRecentFiles(files);
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("The file %1 does not exist any more.").arg(fileName), QMessageBox::Ok);
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("The file %1 does not exist any more.").arg(fileName), QMessageBox::Ok);
     return;
   }
   m_configDialog.remember(fileName);
@@ -96,118 +96,58 @@ void MainForm::openRecentFile(const QString& fileName) {
 
 // --- reading and writing ---------------------------------------------------------------------
 
-void MainForm::runFileWork(const QString& fileName, const QString& busyText,
-                           std::function<void(vestrano::UnitLink&)> work, std::function<void()> done) {
-  if (!vestrano::UnitLink::needsLibrary(fileName)) {
-    work(unitLink);
-    done();
-    return;
-  }
-  // The library's text codec waits for its lock, which a device job holds for its whole run.
-  if (m_pendingFileWork++ == 0) QApplication::setOverrideCursor(Qt::BusyCursor);
-  const QString sourceText = m_sourceBox->text();
-  m_sourceBox->setText(busyText);
-  m_statusLabel->setText(busyText);
-  vestrano::Worker::CallOptions options;
-  options.label = busyText;
-  options.keepOnStop = true;
-  m_worker->call<bool>(
-      this,
-      [work](vestrano::UnitLink& link) {
-        work(link);
-        return true;
-      },
-      [this, sourceText, done](bool) {
-        // The source box shows the configuration's state again, with the mark of edits made meanwhile.
-        m_sourceBox->setText(sourceText);
-        if (m_modifiedConfig && sourceText.size() > 2 && !sourceText.endsWith(QLatin1Char('*')))
-          m_sourceBox->setText(sourceText + QLatin1Char('*'));
-        m_statusLabel->clear();
-        if (--m_pendingFileWork == 0) QApplication::restoreOverrideCursor();
-        done();
-      },
-      options);
-}
-
+// Files never touch the unit (the codec takes no device lock): they open and save at once, also
+// while a device job runs.
 bool MainFormImpl::ReadDatabase(const QString& fileName) {
-  struct Sectors {
-    bool read = false;
-    QByteArray props;
-    QByteArray tps;
-    vestrano::Database report;  // why a file was refused
-  };
-  auto sectors = std::make_shared<Sectors>();
-  auto loaded = std::make_shared<bool>(true);  // a file opened behind a device job counts as taken
-  const quint64 generation = m_configGeneration;
-  runFileWork(
-      fileName,
-      QStringLiteral("opening %1 after the running device job...").arg(QFileInfo(fileName).fileName()),
-      [sectors, fileName](vestrano::UnitLink& link) {
-        sectors->read = link.readDbSectors(fileName, sectors->props, sectors->tps, sectors->report);
-      },
-      [this, sectors, loaded, fileName, generation] {
-        // Values the unit could not store as they read refuse the file as a bad one does.
-        if (sectors->read) {
-          vestrano::Database checked;
-          vestrano::UnitLink::importDbSectors(sectors->props, sectors->tps, checked);
-          sectors->report.failure = vestrano::UnitLink::valuesRefusal(checked);
-          sectors->read = sectors->report.failure.isEmpty();
-        }
-        *loaded = sectors->read;
-        if (!sectors->read) {
-          // A refused file touches nothing: the current configuration stays.
-          ask(QMessageBox::Critical, QStringLiteral("Error"),
-              QStringLiteral("Cannot read %1:\n%2.\nThe current configuration stays.")
-                  .arg(QDir::toNativeSeparators(fileName), sectors->report.failure),
-              QMessageBox::Ok);
-          return;
-        }
-        // Edits made while the file waited would be replaced: the question comes again.
-        if (generation != m_configGeneration) checkForUnsavedFile();
-        vestrano::Database db(m_genProperties);
-        vestrano::UnitLink::importDbSectors(sectors->props, sectors->tps, db);
-        if (m_view != View::Normal) ViewNormalMenuItem_Click();
-        watchPropertiesChanges();
-        m_transpondersList = *db.tpList;
-        showEditedConfig();
-        rebindEditors();
-        ++m_configGeneration;
-        SetConfigSource(fileName);
-      });
-  return *loaded;
+  QByteArray props;
+  QByteArray tps;
+  vestrano::Database report;  // why a file was refused
+  bool read = vestrano::UnitLink::readDbSectors(fileName, props, tps, report);
+  // Values the unit could not store as they read refuse the file as a bad one does.
+  if (read) {
+    vestrano::Database checked;
+    vestrano::UnitLink::importDbSectors(props, tps, checked);
+    report.failure = vestrano::UnitLink::valuesRefusal(checked);
+    read = report.failure.isEmpty();
+  }
+  if (!read) {
+    // A refused file touches nothing: the current configuration stays.
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("Cannot read %1:\n%2.\nThe current configuration stays.")
+            .arg(QDir::toNativeSeparators(fileName), report.failure),
+        QMessageBox::Ok);
+    return false;
+  }
+  vestrano::Database db(m_genProperties);
+  vestrano::UnitLink::importDbSectors(props, tps, db);
+  if (m_view != View::Normal) ViewNormalMenuItem_Click();
+  watchPropertiesChanges();
+  m_transpondersList = *db.tpList;
+  showEditedConfig();
+  rebindEditors();
+  ++m_configGeneration;
+  SetConfigSource(fileName);
+  return true;
 }
 
 void MainFormImpl::SaveDatabase(const QString& fileName) {
-  auto db = std::make_shared<vestrano::Database>(m_genProperties, m_transpondersList);
+  vestrano::Database db(m_genProperties, m_transpondersList);
   QByteArray block;
-  if (!vestrano::UnitLink::encodeDb(*db, block)) {
-    ShowErrorMsg(db->lastError);
+  if (!vestrano::UnitLink::encodeDb(db, block)) {
+    ShowErrorMsg(db.lastError);
     return;
   }
-  db->genProps.reset();  // the models stay on this thread; the file work gets bytes
-  auto written = std::make_shared<bool>(false);
-  const quint64 generation = m_configGeneration;
-  runFileWork(
-      fileName,
-      QStringLiteral("saving %1 after the running device job...").arg(QFileInfo(fileName).fileName()),
-      [db, block, written, fileName](vestrano::UnitLink& link) {
-        *written = link.writeDbFile(fileName, block, *db);
-      },
-      [this, db, written, fileName, generation] {
-        if (*written) {
-          SetConfigSource(fileName);
-          if (generation != m_configGeneration) SetModifiedConfig();  // edits made meanwhile are not saved
-          return;
-        }
-        if (db->lastError == vestrano::ERR_WRONG_PARAMS) {
-          ShowErrorMsg(db->lastError);
-          return;
-        }
-        ask(QMessageBox::Critical, QStringLiteral("Error"),
-            QStringLiteral("The configuration was not saved in\n %1\nReason: %2")
-                .arg(QDir::toNativeSeparators(fileName), db->failure),
-            QMessageBox::Ok);
-      });
+  if (vestrano::UnitLink::writeDbFile(fileName, block, db)) {
+    SetConfigSource(fileName);
+    return;
+  }
+  if (db.lastError == vestrano::ERR_WRONG_PARAMS) {
+    ShowErrorMsg(db.lastError);
+    return;
+  }
+  ask(QMessageBox::Critical, tr("Error"),
+      tr("The configuration was not saved in\n %1\nReason: %2").arg(QDir::toNativeSeparators(fileName), db.failure),
+      QMessageBox::Ok);
 }
 
 // --- drag and drop ---------------------------------------------------------------------------
@@ -259,14 +199,14 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
 // lists what is kept for it.
 void MainFormImpl::ShowConfigHistory() {
   if (!m_connected) {
-    ask(QMessageBox::Information, QStringLiteral("Configuration history"),
-        QStringLiteral("No unit is connected.\nConnect the unit whose configuration history you want to see."),
+    ask(QMessageBox::Information, tr("Configuration history"),
+        tr("No unit is connected.\nConnect the unit whose configuration history you want to see."),
         QMessageBox::Ok);
     return;
   }
   vestrano::Worker::CallOptions options;
-  options.label = QStringLiteral("Read the serial number");
-  const int job = beginDeviceJob(options.label, QStringLiteral("The configuration history was not shown.\n"
+  options.label = tr("Read the serial number");
+  const int job = beginDeviceJob(options.label, tr("The configuration history was not shown.\n"
                                                                "Nothing on the unit was changed."));
   m_worker->call<QString>(
       this, [](vestrano::UnitLink& link) { return link.readSerialNumber().trimmed(); },
@@ -276,15 +216,15 @@ void MainFormImpl::ShowConfigHistory() {
         QByteArray tps;
         QString problem;
         if (!vestrano::UnitLink::encodeProperties(*m_genProperties, general))
-          problem = QStringLiteral("holds values the unit cannot store");
+          problem = tr("holds values the unit cannot store");
         else
           tps = vestrano::UnitLink::encodeTransponders(m_transpondersList);
         ConfigHistoryDialog dialog(serial, vestrano::ConfigHistory::list(serial), general, tps, problem, this);
         if (!m_prompts->exec(&dialog)) return;
         const vestrano::HistoryEntry* entry = dialog.chosenEntry();
         if (!entry || !entry->valid()) return;
-        if (ask(QMessageBox::Question, QStringLiteral("Warning"),
-                QStringLiteral("Write the configuration of %1 back into the device?\nIt replaces the whole "
+        if (ask(QMessageBox::Question, tr("Warning"),
+                tr("Write the configuration of %1 back into the device?\nIt replaces the whole "
                                "configuration of the device (what it holds now is kept in the history).\n"
                                "Differences to the configuration in the window: %2")
                     .arg(ConfigHistoryDialog::dateText(entry->when), dialog.differencesText()),
@@ -305,8 +245,8 @@ void MainFormImpl::restoreHistoryEntry(const vestrano::HistoryEntry& entry) {
   const QString when = ConfigHistoryDialog::dateText(entry.when);
   m_writingDevice = true;
   updateDeviceControls();
-  const int job = beginDeviceJob(QStringLiteral("Restore configuration"),
-                                 QStringLiteral("The unit may now hold part of the restored configuration: plug "
+  const int job = beginDeviceJob(tr("Restore configuration"),
+                                 tr("The unit may now hold part of the restored configuration: plug "
                                                 "it in again and restore it once more."));
   std::function<Restored(vestrano::UnitLink&)> restore = [entry, when](vestrano::UnitLink& link) {
     Restored r;
@@ -332,7 +272,7 @@ void MainFormImpl::restoreHistoryEntry(const vestrano::HistoryEntry& entry) {
     const QString notes = r.notes.isEmpty() ? QString() : QStringLiteral("\n") + r.notes.join(u'\n');
     if (!r.written) {
       endDeviceJob(job);
-      ask(QMessageBox::Critical, QStringLiteral("Error"), vestrano::partialWriteMessage() + notes, QMessageBox::Ok);
+      ask(QMessageBox::Critical, tr("Error"), vestrano::partialWriteMessage() + notes, QMessageBox::Ok);
       return;
     }
     // What the window shows and says is what the unit now holds; the trailer is stamped anew on
@@ -344,18 +284,19 @@ void MainFormImpl::restoreHistoryEntry(const vestrano::HistoryEntry& entry) {
                        r.back.transponders.first(kPayload) == entry.transponders.first(kPayload);
     if (!holds) {
       endDeviceJob(job);
-      ask(QMessageBox::Critical, QStringLiteral("Error"),
-          QStringLiteral("The configuration of %1 was written, but the device does not hold it when read back.\n"
+      ask(QMessageBox::Critical, tr("Error"),
+          tr("The configuration of %1 was written, but the device does not hold it when read back.\n"
                          "Restore it once more.")
                   .arg(when) +
               notes,
           QMessageBox::Ok);
       return;
     }
-    endDeviceJob(job);
-    ReadDevice();  // the window shows what the unit now holds, through the usual read
+    // The window shows what the unit now holds: the sectors just read back, taken as a read from
+    // the device is (whichever tab is in front; the job ends there).
+    onConfigRead(r.back, false, job);
     ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-        QStringLiteral("The configuration of %1 was written back into the device; the window shows it as read "
+        tr("The configuration of %1 was written back into the device; the window shows it as read "
                        "back.\nWhat it replaced is kept in the configuration history.\n"
                        "Please disconnect device from USB to test changes.")
                 .arg(when) +

@@ -148,8 +148,8 @@ void MainFormImpl::closeEvent(QCloseEvent* event) {
     return;
   }
   // Never wait silently: the user chooses, and the window says what it waits for.
-  const bool dropWaiting = ask(QMessageBox::Question, QStringLiteral("Warning"),
-                               QStringLiteral("The device is busy (\"%1\").\nStop after the current step?\n"
+  const bool dropWaiting = ask(QMessageBox::Question, tr("Warning"),
+                               tr("The device is busy (\"%1\").\nStop after the current step?\n"
                                               "(No: wait until every queued device job has run.)")
                                    .arg(job),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
@@ -157,7 +157,7 @@ void MainFormImpl::closeEvent(QCloseEvent* event) {
   centralWidget()->setEnabled(false);
   menuBar()->setEnabled(false);
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  m_statusLabel->setText(QStringLiteral("Closing: waiting for \"%1\" to end...").arg(job));
+  m_statusLabel->setText(tr("Closing: waiting for \"%1\" to end...").arg(job));
   connect(m_worker, &vestrano::Worker::stopped, this, [this] {
     QApplication::restoreOverrideCursor();
     m_closed = true;

@@ -55,9 +55,10 @@ class MainFormImpl : public MainForm {
   void changePINMenuItemClick();
   void disablePINCheckingMenuItemClick();
 
-  // The unit's USB arrival and removal.
+  // The unit's USB arrival and removal. A removal named for another unit than the one the window
+  // talks to leaves the connection as it is.
   void onDeviceArrived(const QString& deviceName = QString());
-  void onDeviceRemoved();
+  void onDeviceRemoved(const QString& deviceName = QString());
   // The window came to the front: connect when not connected.
   void onActivated();
   // Closing waits for the worker to end the running request (a message says so).

@@ -27,11 +27,10 @@ QStringList MainForm::runningDeviceJobs() const {
 QString MainForm::interruptDeviceJobs() {
   QStringList lines;
   for (const DeviceJob& job : std::as_const(m_deviceJobs))
-    lines << QStringLiteral("The unit was unplugged during \"%1\".\n%2").arg(job.name, job.whenCut);
+    lines << tr("The unit was unplugged during \"%1\".\n%2").arg(job.name, job.whenCut);
   // The certificate upload of the Debug view is not one of the window's own jobs.
   if (m_deviceJobs.isEmpty() && m_worker && m_worker->runningJob() == QLatin1String("Certificate upload"))
-    lines << QStringLiteral(
-        "The unit was unplugged during \"Certificate upload\".\n"
+    lines << tr("The unit was unplugged during \"Certificate upload\".\n"
         "The unit may hold part of the certificate: plug it in again and upload it once more.");
   m_deviceJobs.clear();
   // The cut job may still be ending on the worker: its progress and result are not shown.

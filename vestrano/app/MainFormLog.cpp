@@ -26,16 +26,15 @@ void MainForm::showLogMsg(int row) {
 }
 
 void MainFormImpl::clearLog() {
-  if (ask(QMessageBox::Question, QStringLiteral("Log clearing"),
-          QStringLiteral(
-              "Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
+  if (ask(QMessageBox::Question, tr("Log clearing"),
+          tr("Are you sure that you want clear whole log from device ?\n This operation is irreversible."),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
-  const int job = beginDeviceJob(QStringLiteral("Clear log"),
-                                 QStringLiteral("The log on the unit may be partly erased: read it to see what "
+  const int job = beginDeviceJob(tr("Clear log"),
+                                 tr("The log on the unit may be partly erased: read it to see what "
                                                 "is left."));
   vestrano::Worker::CallOptions options;
-  options.label = QStringLiteral("Clear log");
+  options.label = tr("Clear log");
   m_worker->call<bool>(
       this, [](vestrano::UnitLink& link) { return link.clearLog(); },
       [this, job](bool cleared) {

@@ -30,7 +30,7 @@ void MainFormImpl::disablePINCheckingMenuItemClick() {
       [this](bool checking) {
         if (!checking) {
           ask(QMessageBox::Information, QString::fromLatin1(kProgramName),
-              QStringLiteral("The PIN checking is already disabled."), QMessageBox::Ok);
+              tr("The PIN checking is already disabled."), QMessageBox::Ok);
           return;
         }
         openPinDialog(SIM_NEED_PIN, PinDialog::Mode::DisablePinChecking);

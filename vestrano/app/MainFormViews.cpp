@@ -15,15 +15,15 @@
 
 void MainFormImpl::buildViews() {
   viewNormalMenuItem =
-      m_viewMenu->addAction(QStringLiteral("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
+      m_viewMenu->addAction(tr("Normal"), this, &MainFormImpl::ViewNormalMenuItem_Click);
   viewTestMenuItem =
-      m_viewMenu->addAction(QStringLiteral("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
+      m_viewMenu->addAction(tr("Test"), this, &MainFormImpl::ViewTestMenuItem_Click);
   viewDebugMenuItem =
-      m_viewMenu->addAction(QStringLiteral("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
+      m_viewMenu->addAction(tr("Debug"), this, &MainFormImpl::ViewDebugMenuItem_Click);
   for (QAction* item : {viewNormalMenuItem, viewTestMenuItem, viewDebugMenuItem}) item->setCheckable(true);
   viewNormalMenuItem->setChecked(true);
   m_viewMenu->addSeparator();
-  m_viewMenu->addAction(QStringLiteral("Alignment meter"), this, [this] {
+  m_viewMenu->addAction(tr("Alignment meter"), this, [this] {
     AlignmentMeter* meter = alignmentMeter();
     if (!meter->isVisible()) placeBesideWindow(meter);
     meter->show();
@@ -43,8 +43,8 @@ void MainFormImpl::buildViews() {
   connect(this, &MainForm::modemAnswerEventHandler, debugView, &DebugView::OnModemAnswer);
   connect(this, &MainForm::modemCmdEventHandler, debugView, &DebugView::OnModemCmd);
   connect(debugView, &DebugView::certificateFileRefused, this, [this](const QString& reason) {
-    ask(QMessageBox::Critical, QStringLiteral("Error"),
-        QStringLiteral("Write SSL certificate to device failed.\n") + reason, QMessageBox::Ok);
+    ask(QMessageBox::Critical, tr("Error"),
+        tr("Write SSL certificate to device failed.\n") + reason, QMessageBox::Ok);
   });
   m_activeViewPanel = m_mainViewPanel;
 }
@@ -108,7 +108,7 @@ AlignmentMeter* MainForm::alignmentMeter() {
     // A tool window stays above the main window while that one is used (the dish is turned with
     // the meter in view), and has no task-bar entry of its own.
     m_alignmentMeter->setWindowFlags(Qt::Tool);
-    m_alignmentMeter->setWindowTitle(QStringLiteral("Alignment meter"));
+    m_alignmentMeter->setWindowTitle(tr("Alignment meter"));
     m_alignmentMeter->resize(560, 460);
     vestrano::keepOnScreen(m_alignmentMeter);
     m_alignmentMeter->setConnected(m_connected);

@@ -1,6 +1,7 @@
 // vestrano [--simulate [--simulate-reset]] [--verbose] [FILE]: the desktop program; with --simulate
-// it runs against the demonstration unit of `unitctl --simulate` (the same state file) and offers
-// a "Simulator" menu to plug and unplug it. FILE (.bin or .txt) is opened at start.
+// it runs against the demonstration units of `unitctl --simulate` (the same state files,
+// VESTRANO_SIM_UNITS of them) and offers a "Simulator" menu to plug and unplug them. FILE (.bin
+// or .txt) is opened at start.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QInputDialog>
@@ -16,9 +17,12 @@
 
 #include "MainFormImpl.h"
 #include "SimulatedDevice.h"
+#include "SimulatorMenu.h"
+#include "Translations.h"
 #include "sim/SimUnit.h"
 #include "unitlink/Platform.h"
 #include "service/DeviceWatcher.h"
+#include "service/TraceTail.h"
 
 namespace {
 
@@ -98,6 +102,11 @@ int main(int argc, char* argv[]) {
   if (const auto exitCode = answeredWithoutWindow(argc, argv)) return *exitCode;
 
   QApplication app(argc, argv);
+  // The windows' texts in the user's language; --help above stays English, like the manual page
+  // made from it.
+  if (!vestrano::installTranslations(vestrano::chosenLanguage(), vestrano::translationsFolder()))
+    std::fprintf(stderr, "vestrano: the translation for %s cannot be loaded from %s; texts stay English\n",
+                 qPrintable(vestrano::chosenLanguage().name()), qPrintable(vestrano::translationsFolder()));
   QCommandLineParser parser;
   describe(parser);
   parser.process(app);  // unknown options: a message and exit code 1
@@ -107,21 +116,22 @@ int main(int argc, char* argv[]) {
   // The library's trace (modem traffic among it) and the program's own diagnostic lines (log
   // records, device arrivals, worker steps) stay off the terminal unless asked; errors still go
   // to the error output.
-  if (!options.verbose) {
-    unitlink::setTraceSink([](const char*) {});
+  // The service keeps the last lines either way, for the support bundle.
+  if (options.verbose) {
+    vestrano::routeTrace(nullptr);
+  } else {
+    vestrano::routeTrace([](const char*) {});
     silenceStandardOutput();
   }
 
-  std::optional<demounit::DemoUnit> demo;
-  std::shared_ptr<sim::SimUnit> unit;
+  std::unique_ptr<SimulatedUnits> units;
   if (simulate) {
     std::string error;
-    demo = openSimulatedDemoUnit(reset, error);
-    if (!demo) {
-      std::fprintf(stderr, "vestrano: the simulated unit cannot be used: %s\n", error.c_str());
+    units = SimulatedUnits::open(reset, error);
+    if (!units) {
+      std::fprintf(stderr, "vestrano: the simulated units cannot be used: %s\n", error.c_str());
       return 1;
     }
-    unit = demo->parts.unit;
   }
 
   int result = 0;
@@ -129,56 +139,19 @@ int main(int argc, char* argv[]) {
     MainFormImpl window;
     vestrano::DeviceWatcher watcher(nullptr, !simulate);
     QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceArrived, &window, [&window](const QString& name) { window.onDeviceArrived(name); });
-    QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, &window, [&window] { window.onDeviceRemoved(); });
-
-    if (simulate) {
-      // One device job at a time holds the state file, as unitctl does for a whole command.
-      window.worker()->setRequestGuard([&demo] { return lockSimulatedDemoUnit(*demo); });
-      window.setWindowTitle(window.windowTitle() + QStringLiteral(" (simulated unit)"));
-      QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Simulator"));
-      QAction* plug = menu->addAction(QStringLiteral("Plug in the unit"));
-      QAction* unplug = menu->addAction(QStringLiteral("Unplug the unit"));
-      plug->setEnabled(false);
-      QObject::connect(plug, &QAction::triggered, &window, [&, plug, unplug] {
-        {
-          std::lock_guard lock(unit->mutex());
-          unit->setPlugged(true);
-        }
-        plug->setEnabled(false);
-        unplug->setEnabled(true);
-        watcher.plug();
-      });
-      QObject::connect(unplug, &QAction::triggered, &window, [&, plug, unplug] {
-        {
-          std::lock_guard lock(unit->mutex());
-          unit->setPlugged(false);
-        }
-        plug->setEnabled(true);
-        unplug->setEnabled(false);
-        watcher.unplug();
-      });
-      menu->addSeparator();
-      QObject::connect(menu->addAction(QStringLiteral("Dish offset…")), &QAction::triggered, &window, [&] {
-        bool ok = false;
-        const double degrees = QInputDialog::getDouble(
-            &window, QStringLiteral("Dish offset"), QStringLiteral("Degrees off the satellite (level and lock fall):"),
-            demo->parts.demod->dishOffsetDeg(), 0.0, 10.0, 1, &ok, Qt::WindowFlags(), 0.1);
-        if (!ok) return;
-        std::lock_guard lock(unit->mutex());
-        demo->parts.demod->setDishOffsetDeg(degrees);
-      });
-    }
+    QObject::connect(&watcher, &vestrano::DeviceWatcher::deviceRemoved, &window, [&window](const QString& name) { window.onDeviceRemoved(name); });
+    if (units) attachSimulatedUnits(window, watcher, *units);
 
     window.show();
     if (!options.file.isEmpty() && !window.MainForm_DragDrop({QUrl::fromLocalFile(options.file)})) {
       std::fprintf(stderr, "vestrano: cannot open %s\n", qPrintable(options.file));
       QMessageBox::critical(
-          &window, QStringLiteral("Error"),
-          QStringLiteral("Cannot open %1: not a configuration file (.bin or .txt).").arg(options.file));
+          &window, QCoreApplication::translate("MainFormImpl", "Error"),
+          QCoreApplication::translate("MainFormImpl", "Cannot open %1: not a configuration file (.bin or .txt).").arg(options.file));
     }
     result = app.exec();
   }
-  // The window has stopped the worker: the unit is idle and its state can be kept.
-  if (demo) lockSimulatedDemoUnit(*demo);  // saves what the last jobs left, under the lock
+  // The window has stopped the worker: the units are idle and their state can be kept.
+  if (units) units->keepChanges();  // what the last jobs left, under the lock
   return result;
 }
