@@ -89,13 +89,14 @@ class TestStationTest : public QObject {
       m_sim.unit->setPlugged(true);
     }
     m_window->onDeviceArrived(QStringLiteral("/dev/hidraw-test"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->testIndex() == 1 && settled(), kTimeoutMs);
+    // qWaitFor looks again after every event batch; the QTRY macros sleep in 50 ms steps.
+    QVERIFY(QTest::qWaitFor([&] { return m_page->testIndex() == 1 && settled(); }, kTimeoutMs));
   }
 
   // One tick, and its answer.
   void tick() {
     m_page->OnTimerTick();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kTimeoutMs);
+    QVERIFY(QTest::qWaitFor([&] { return settled(); }, kTimeoutMs));
   }
 
   void unplug() {

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSerialNumberLength = 16;
@@ -40,9 +42,11 @@ SerialNumberPage::SerialNumberPage(vestrano::Worker* worker, ShowMessage showMes
   readLabel->setBuddy(m_readSerialNumberBox);
   m_readButton = new QPushButton(tr("Read"), this);
 
-  // Room for 16 of the widest characters.
-  const int boxWidth =
-      m_serialNumberBox->fontMetrics().horizontalAdvance(QString(kSerialNumberLength, QLatin1Char('W'))) + 16;
+  // Room for 16 of the widest characters and for the whole hint.
+  const QFontMetrics metrics = m_serialNumberBox->fontMetrics();
+  const int boxWidth = std::max(metrics.horizontalAdvance(QString(kSerialNumberLength, QLatin1Char('W'))),
+                                metrics.horizontalAdvance(m_serialNumberBox->placeholderText())) +
+                       16;
   for (QLineEdit* box : {m_serialNumberBox, m_readSerialNumberBox}) box->setMinimumWidth(boxWidth);
   const int buttonWidth = m_writeButton->fontMetrics().horizontalAdvance(tr("Write")) + 48;
   for (QPushButton* button : {m_writeButton, m_readButton}) button->setMinimumWidth(buttonWidth);
