@@ -21,8 +21,15 @@
 namespace {
 
 constexpr int kPropertyRole = Qt::UserRole + 1;
+constexpr int kCategoryRole = Qt::UserRole + 2;
 constexpr int kNameColumn = 0;
 constexpr int kValueColumn = 1;
+
+// The categories the property tables use; a category row shows its translation, the rows keep
+// the name itself for grouping and filtering.
+[[maybe_unused]] constexpr const char* kCategoryNames[] = {
+    QT_TRANSLATE_NOOP("vestrano::PropertyGrid", "MAIN"), QT_TRANSLATE_NOOP("vestrano::PropertyGrid", "NETWORK"),
+    QT_TRANSLATE_NOOP("vestrano::PropertyGrid", "TRANSPONDERS"), QT_TRANSLATE_NOOP("vestrano::PropertyGrid", "Options")};
 
 bool isOrderingChar(QChar c) { return c == u'\t' || c == u'\v' || c == u' '; }
 
@@ -312,8 +319,10 @@ void PropertyGrid::rebuild() {
   QFont bold = m_tree->font();
   bold.setBold(true);
   for (const PropertyEntry& entry : m_entries) {
-    if (!categoryItem || categoryItem->text(kNameColumn) != entry.category) {
-      categoryItem = new QTreeWidgetItem(m_tree, {entry.category});
+    if (!categoryItem || categoryItem->data(kNameColumn, kCategoryRole).toString() != entry.category) {
+      categoryItem = new QTreeWidgetItem(
+          m_tree, {QCoreApplication::translate("vestrano::PropertyGrid", entry.category.toUtf8().constData())});
+      categoryItem->setData(kNameColumn, kCategoryRole, entry.category);
       categoryItem->setFirstColumnSpanned(true);
       categoryItem->setFont(kNameColumn, bold);
       categoryItem->setFlags(Qt::ItemIsEnabled);

@@ -1420,6 +1420,25 @@ Hinweis: Diese Spannungsfunktion ist optional. Stellen Sie sicher, dass Ihr Mode
     </message>
 </context>
 <context>
+    <name>vestrano::PropertyGrid</name>
+    <message>
+        <source>MAIN</source>
+        <translation>ALLGEMEIN</translation>
+    </message>
+    <message>
+        <source>NETWORK</source>
+        <translation>NETZWERK</translation>
+    </message>
+    <message>
+        <source>TRANSPONDERS</source>
+        <translation>TRANSPONDER</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+</context>
+<context>
     <name>vestrano::PropertyTable</name>
     <message>
         <source>b0: if 1, don&apos;t generate &apos;late monitoring report&apos; i.e. if device was off on time of previous scheduled monitoring
