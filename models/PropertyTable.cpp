@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "models/GenericProperties.h"
@@ -184,20 +185,24 @@ QString allowedValues(const PropertyInfo& info) {
   if (info.type == PropertyType::Text) {
     switch (info.textRule) {
       case TextRule::PhoneNumbers:
-        return QStringLiteral("phone numbers of an optional + and digits, separated by ;");
+        return QCoreApplication::translate("vestrano::ValueGate",
+                                           "phone numbers of an optional + and digits, separated by ;");
       case TextRule::Pin:
-        return QStringLiteral("4 to 8 digits");
+        return QCoreApplication::translate("vestrano::ValueGate", "4 to 8 digits");
       case TextRule::ModemText:
-        return QStringLiteral("a text of printable ASCII characters");
+        return QCoreApplication::translate("vestrano::ValueGate", "a text of printable ASCII characters");
       case TextRule::Any:
         break;
     }
-    return QStringLiteral("a text");
+    return QCoreApplication::translate("vestrano::ValueGate", "a text");
   }
-  if (info.type == PropertyType::Bool) return QStringLiteral("true or false");
+  if (info.type == PropertyType::Bool)
+    return QCoreApplication::translate("vestrano::ValueGate", "true or false");
   QString text = QStringLiteral("%1..%2").arg(info.range.minimum).arg(info.range.maximum);
-  if (info.range.special) text += QStringLiteral(" or %1").arg(*info.range.special);
-  if (info.type == PropertyType::UInt16Array) text = QStringLiteral("three numbers ") + text;
+  if (info.range.special)
+    text = QCoreApplication::translate("vestrano::ValueGate", "%1 or %2").arg(text).arg(*info.range.special);
+  if (info.type == PropertyType::UInt16Array)
+    text = QCoreApplication::translate("vestrano::ValueGate", "three numbers %1").arg(text);
   return text;
 }
 
@@ -232,7 +237,7 @@ std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text
                                    Placeholders placeholders = Placeholders::CheckNow) {
   const QString field = QString::fromLatin1(info.name);
   const auto notA = [&](const QString& what) {
-    refusal = QStringLiteral("%1: '%2' is not %3").arg(field, text, what);
+    refusal = QCoreApplication::translate("vestrano::ValueGate", "%1: '%2' is not %3").arg(field, text, what);
     return std::nullopt;
   };
   switch (info.type) {
@@ -242,16 +247,19 @@ std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text
       return text.isEmpty() ? QVariant(QString()) : QVariant(text);
     case PropertyType::Bool: {
       const auto value = parseBool(text);
-      if (!value) return notA(QStringLiteral("true or false"));
+      if (!value) return notA(QCoreApplication::translate("vestrano::ValueGate", "true or false"));
       return QVariant(*value);
     }
     case PropertyType::UInt16Array: {
       const QStringList parts = text.split(QLatin1Char(','));
-      if (parts.size() != 3) return notA(QStringLiteral("three numbers separated by commas"));
+      if (parts.size() != 3)
+        return notA(QCoreApplication::translate("vestrano::ValueGate", "three numbers separated by commas"));
       QList<quint16> values;
       for (const QString& part : parts) {
         const auto value = parseInteger(part);
-        if (!value) return notA(QStringLiteral("three numbers separated by commas"));
+        if (!value)
+          return notA(
+              QCoreApplication::translate("vestrano::ValueGate", "three numbers separated by commas"));
         refusal = integerRefusal(info, *value);
         if (!refusal.isEmpty()) return std::nullopt;
         values << static_cast<quint16>(*value);
@@ -260,7 +268,7 @@ std::optional<QVariant> parseValue(const PropertyInfo& info, const QString& text
     }
     default: {
       const auto value = parseInteger(text);
-      if (!value) return notA(QStringLiteral("a whole number"));
+      if (!value) return notA(QCoreApplication::translate("vestrano::ValueGate", "a whole number"));
       refusal = integerRefusal(info, *value);
       if (!refusal.isEmpty()) return std::nullopt;
       return QVariant(*value);

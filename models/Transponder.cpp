@@ -1,5 +1,6 @@
 #include "models/Transponder.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -187,7 +188,9 @@ QString Transponder::frameLimitError() const {
   if (m_dsqType == DsqType::Unicable_I) {
     const int64_t word = unicableIWord();
     if (word >= 0 && word <= kUnicableIMaxWord) return {};
-    return QStringLiteral("Unicable_I: the tuning word %1 (user band %2 MHz, IF %3 MHz) is outside 0..%4")
+    return QCoreApplication::translate(
+               "vestrano::ValueGate",
+               "Unicable_I: the tuning word %1 (user band %2 MHz, IF %3 MHz) is outside 0..%4")
         .arg(word)
         .arg(m_frequency)
         .arg(static_cast<int32_t>(calcInterFreq()))
@@ -196,7 +199,8 @@ QString Transponder::frameLimitError() const {
   if (m_dsqType == DsqType::Unicable_II) {
     const int64_t word = unicableIIWord();
     if (word >= 0 && word <= kUnicableIIMaxWord) return {};
-    return QStringLiteral("Unicable_II: the intermediate frequency %1 MHz is outside %2..%3 MHz")
+    return QCoreApplication::translate("vestrano::ValueGate",
+                                       "Unicable_II: the intermediate frequency %1 MHz is outside %2..%3 MHz")
         .arg(static_cast<int32_t>(calcInterFreq()))
         .arg(kUnicableIIWordBase)
         .arg(kUnicableIIWordBase + kUnicableIIMaxWord);

@@ -263,8 +263,7 @@ bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value,
   if (!checkEdit && role != Qt::EditRole) return false;
   if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) {
     if (column == USERBAND_INDEX)
-      refuse(index.row(), column,
-             QStringLiteral("only a Unicable_I or Unicable_II transponder has a user band."));
+      refuse(index.row(), column, tr("only a Unicable_I or Unicable_II transponder has a user band."));
     return false;
   }
   QVariant taken = value;
@@ -278,7 +277,7 @@ bool TranspondersModel::setData(const QModelIndex& index, const QVariant& value,
   if (!store(edited, column, taken)) {
     QString reason = column == NICKNAME_INDEX ? vestrano::transponderNameRefusal(value.toString()) : QString();
     if (reason.isEmpty())
-      reason = QStringLiteral("\"%1\" was not taken; enter %2.").arg(value.toString(), acceptedValues(column));
+      reason = tr("\"%1\" was not taken; enter %2.").arg(value.toString(), acceptedValues(column));
     refuse(index.row(), column, reason);
     return false;
   }
@@ -384,8 +383,9 @@ int TranspondersModel::maxUserBand(const Transponder& tp) {
 
 QString TranspondersModel::meaninglessRefusal(const Transponder& tp, int column) {
   if (column == SATPOS_INDEX && tp.DiseqType() == DsqType::NoDsq)
-    return QStringLiteral("the satellite means nothing without a DiSEqC or single-cable LNB type; set the LNB "
-                          "type first.");
+    return tr(
+        "the satellite means nothing without a DiSEqC or single-cable LNB type; set the LNB "
+        "type first.");
   return {};
 }
 
@@ -402,24 +402,24 @@ void TranspondersModel::refuse(int row, int column, const QString& reason) {
 QString TranspondersModel::acceptedValues(int column) {
   switch (column) {
     case NICKNAME_INDEX:
-      return QStringLiteral("at most %1 printable ASCII characters, no \" or ,").arg(maxTextLength(NICKNAME_INDEX));
+      return tr("at most %1 printable ASCII characters, no \" or ,").arg(maxTextLength(NICKNAME_INDEX));
     case TRANSPONDER_INDEX:
-      return QStringLiteral("a whole number of MHz from 0 to %1").arg(vestrano::kMaxTransponderFrequency);
+      return tr("a whole number of MHz from 0 to %1").arg(vestrano::kMaxTransponderFrequency);
     case FREQUENCY_INDEX:
-      return QStringLiteral("a whole number of MHz from 0 to %1").arg(Transponder::kMaxFrequency);
+      return tr("a whole number of MHz from 0 to %1").arg(Transponder::kMaxFrequency);
     case SYMBOLRATE_INDEX:
-      return QStringLiteral("a whole number from 0 to %1").arg(vestrano::kMaxSymbolRate);
+      return tr("a whole number from 0 to %1").arg(vestrano::kMaxSymbolRate);
     case USERBAND_INDEX:
-      return QStringLiteral("1..8 for Unicable_I, 1..32 for Unicable_II");
+      return tr("1..8 for Unicable_I, 1..32 for Unicable_II");
     case SATPOS_INDEX:
-      return QStringLiteral("one of SAT_A, SAT_B, SAT_C, SAT_D (SAT_A or SAT_B for Unicable_I)");
+      return tr("one of SAT_A, SAT_B, SAT_C, SAT_D (SAT_A or SAT_B for Unicable_I)");
     case MINMER_INDEX:
-      return QStringLiteral("a number from 0 to %1").arg(kMaxMinMer);
+      return tr("a number from 0 to %1").arg(kMaxMinMer);
     case MINLEVEL_INDEX:
-      return QStringLiteral("a number from 0 to %1").arg(kMaxMinLevel);
+      return tr("a number from 0 to %1").arg(kMaxMinLevel);
     case VOLTAGE_INDEX:
-      return QStringLiteral("on or off");
+      return tr("on or off");
     default:
-      return QStringLiteral("one of ") + choices(column).join(QStringLiteral(", "));
+      return tr("one of %1").arg(choices(column).join(QStringLiteral(", ")));
   }
 }

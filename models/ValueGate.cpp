@@ -1,5 +1,6 @@
 #include "models/ValueGate.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 #include <array>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "models/Transponder.h"
 #include "unitlink/CUnitLink.h"
 
+// Refusals are shown in the window's language when it loaded a translation; unitctl loads none
+// and keeps English. Field names, keywords and values stay as they are: they are data.
 namespace vestrano {
 namespace {
 
@@ -43,7 +46,7 @@ QByteArray readBack(const StoredText& stored) {
 QString pinRefusal(const QString& text) {
   const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
   if (digits && text.size() >= 4 && text.size() <= 8) return {};
-  return QStringLiteral("PIN: a SIM PIN is 4 to 8 digits");
+  return QCoreApplication::translate("vestrano::ValueGate", "PIN: a SIM PIN is 4 to 8 digits");
 }
 
 }  // namespace
@@ -54,7 +57,9 @@ QString textRefusal(const PropertyInfo& info, const QString& text, Placeholders 
   // Texts are not echoed: they may hold control characters, or be the PIN.
   for (QChar c : text) {
     if (c.unicode() == 0 || c.unicode() >= 0x80)
-      return QStringLiteral("%1: the character '%2' cannot be stored (the unit keeps ASCII characters only)")
+      return QCoreApplication::translate(
+                 "vestrano::ValueGate",
+                 "%1: the character '%2' cannot be stored (the unit keeps ASCII characters only)")
           .arg(field, c.unicode() == 0 ? QStringLiteral("\\0") : QString(c));
   }
   if (info.textRule == TextRule::Pin) {
@@ -69,35 +74,47 @@ QString textRefusal(const PropertyInfo& info, const QString& text, Placeholders 
     // Nothing further can be measured until the text encodes.
     if (placeholders == Placeholders::CheckAtWrite) return {};
     const char* keyword = reinterpret_cast<const char*>(stored.bytes.data());
-    return QStringLiteral("%1: unknown placeholder %%2 (the keyword lists show the known ones)")
+    return QCoreApplication::translate("vestrano::ValueGate",
+                                       "%1: unknown placeholder %%2 (the keyword lists show the known ones)")
         .arg(field, QString::fromLatin1(keyword, qsizetype(qstrnlen(keyword, 64))));
   }
   if (stored.count > kMaxStoredText)
-    return QStringLiteral("%1: the text takes %2 bytes in the unit, at most %3 fit (%4 too many)")
+    return QCoreApplication::translate(
+               "vestrano::ValueGate", "%1: the text takes %2 bytes in the unit, at most %3 fit (%4 too many)")
         .arg(field)
         .arg(stored.count - 1)
         .arg(kMaxStoredText - 1)
         .arg(stored.count - kMaxStoredText);
   const QByteArray back = readBack(stored);
   if (back.contains('"'))
-    return field + QStringLiteral(": a double quote cannot be stored (a .txt file quotes its texts)");
+    return QCoreApplication::translate("vestrano::ValueGate",
+                                       "%1: a double quote cannot be stored (a .txt file quotes its texts)")
+        .arg(field);
   const StoredText again = store(back);
   if (again.count != stored.count ||
       std::memcmp(again.bytes.data(), stored.bytes.data(), std::size_t(stored.count)) != 0)
-    return field + QStringLiteral(": the text would not read back the same (a \\x00 byte ends a text)");
+    return QCoreApplication::translate("vestrano::ValueGate",
+                                       "%1: the text would not read back the same (a \\x00 byte ends a text)")
+        .arg(field);
   if (info.textRule != TextRule::Any) {
     // These fields reach the modem's commands: printable characters and no placeholders.
     for (int i = 0; i + 1 < stored.count; ++i)
       if (!isPrintable(stored.bytes[std::size_t(i)]))
-        return field + QStringLiteral(": only printable characters can be sent to the modem (no control "
-                                      "characters, no placeholders)");
+        return QCoreApplication::translate(
+                   "vestrano::ValueGate",
+                   "%1: only printable characters can be sent to the modem (no control "
+                   "characters, no placeholders)")
+            .arg(field);
   }
   return {};
 }
 
 QString integerRefusal(const PropertyInfo& info, qint64 value) {
   if (valueAllowed(info, value)) return {};
-  return QStringLiteral("%1: %2 is out of range (%3)").arg(QLatin1String(info.name)).arg(value).arg(allowedValues(info));
+  return QCoreApplication::translate("vestrano::ValueGate", "%1: %2 is out of range (%3)")
+      .arg(QLatin1String(info.name))
+      .arg(value)
+      .arg(allowedValues(info));
 }
 
 QStringList propertiesRefusals(const GenericProperties& props) {
@@ -130,7 +147,9 @@ QStringList propertiesRefusals(const GenericProperties& props) {
 QString sectorRoomRefusal(const GenericProperties& props) {
   const int needed = generalSectorBytes(props);
   if (needed <= int(kPayloadSize)) return {};
-  return QStringLiteral("the general settings need %1 bytes, the unit's sector holds %2 (%3 too many)")
+  return QCoreApplication::translate(
+             "vestrano::ValueGate",
+             "the general settings need %1 bytes, the unit's sector holds %2 (%3 too many)")
       .arg(needed)
       .arg(kPayloadSize)
       .arg(needed - int(kPayloadSize));
@@ -138,13 +157,19 @@ QString sectorRoomRefusal(const GenericProperties& props) {
 
 QString transponderNameRefusal(const QString& name) {
   if (name.size() > kMaxNameLength)
-    return QStringLiteral("at most %1 characters (\"%2\" has %3)").arg(kMaxNameLength).arg(name).arg(name.size());
+    // One pass: a name holding "%3" is shown as it is.
+    return QCoreApplication::translate("vestrano::ValueGate", "at most %1 characters (\"%2\" has %3)")
+        .arg(QString::number(kMaxNameLength), name, QString::number(name.size()));
   for (QChar c : name) {
     const char16_t u = c.unicode();
     if (u < 0x20 || u >= 0x7F)
-      return QStringLiteral("'%1' cannot be stored (printable ASCII characters only)").arg(c);
+      return QCoreApplication::translate("vestrano::ValueGate",
+                                         "'%1' cannot be stored (printable ASCII characters only)")
+          .arg(c);
     if (u == u'"' || u == u',')
-      return QStringLiteral("'%1' cannot be stored (a .txt file quotes the name and separates fields with commas)")
+      return QCoreApplication::translate(
+                 "vestrano::ValueGate",
+                 "'%1' cannot be stored (a .txt file quotes the name and separates fields with commas)")
           .arg(c);
   }
   return {};
@@ -153,13 +178,19 @@ QString transponderNameRefusal(const QString& name) {
 QString transponderRefusal(const Transponder& tp) {
   if (tp.Frequency() == 0) return {};
   if (QString refusal = transponderNameRefusal(tp.NickName()); !refusal.isEmpty())
-    return QStringLiteral("name: ") + refusal;
+    return QStringLiteral("name: ") + refusal;  // the field's name: data
   if (tp.RealFrequency() < 0 || tp.RealFrequency() > kMaxTransponderFrequency)
-    return QStringLiteral("frequency: %1 is out of range (0..%2 MHz)").arg(tp.RealFrequency()).arg(kMaxTransponderFrequency);
+    return QCoreApplication::translate("vestrano::ValueGate", "frequency: %1 is out of range (0..%2 MHz)")
+        .arg(tp.RealFrequency())
+        .arg(kMaxTransponderFrequency);
   if (tp.Frequency() > Transponder::kMaxFrequency)
-    return QStringLiteral("lband: %1 is out of range (1..%2 MHz)").arg(tp.Frequency()).arg(Transponder::kMaxFrequency);
+    return QCoreApplication::translate("vestrano::ValueGate", "lband: %1 is out of range (1..%2 MHz)")
+        .arg(tp.Frequency())
+        .arg(Transponder::kMaxFrequency);
   if (tp.SymbolRate() > kMaxSymbolRate)
-    return QStringLiteral("symbol_rate: %1 is out of range (0..%2)").arg(tp.SymbolRate()).arg(kMaxSymbolRate);
+    return QCoreApplication::translate("vestrano::ValueGate", "symbol_rate: %1 is out of range (0..%2)")
+        .arg(tp.SymbolRate())
+        .arg(kMaxSymbolRate);
   return tp.frameLimitError();
 }
 
@@ -168,17 +199,24 @@ QString generalSectorRefusal(std::span<const uint8_t> sector) {
   std::size_t pos = 0;
   while (pos < limit && sector[pos] != kEndKey) {
     if (pos + 2 > limit || pos + 2 + sector[pos + 1] > limit)
-      return hex(pos, 3) + QStringLiteral(": the entry runs past the end of the general sector");
+      return QCoreApplication::translate("vestrano::ValueGate",
+                                         "%1: the entry runs past the end of the general sector")
+          .arg(hex(pos, 3));
     const uint8_t key = sector[pos];
     const uint8_t length = sector[pos + 1];
     const GeneralKey* known = findGeneralKey(key);
-    if (known == nullptr) return hex(pos, 3) + QStringLiteral(": unknown key %1").arg(hex(key, 2));
+    if (known == nullptr)
+      return QCoreApplication::translate("vestrano::ValueGate", "%1: unknown key %2")
+          .arg(hex(pos, 3), hex(key, 2));
     const QString name = QString::fromLatin1(known->keyword);
     if (known->textual) {
       if (length == 0 || sector[pos + 2 + length - 1] != 0)
-        return hex(pos, 3) + QStringLiteral(": the text of %1 does not end with a NUL byte").arg(name);
+        return QCoreApplication::translate("vestrano::ValueGate",
+                                           "%1: the text of %2 does not end with a NUL byte")
+            .arg(hex(pos, 3), name);
     } else if (length != known->width) {
-      return hex(pos, 3) + QStringLiteral(": %1 has %2 value bytes, %3 expected").arg(name).arg(length).arg(known->width);
+      return QCoreApplication::translate("vestrano::ValueGate", "%1: %2 has %3 value bytes, %4 expected")
+          .arg(hex(pos, 3), name, QString::number(length), QString::number(known->width));
     }
     pos += 2 + length;
   }
@@ -193,20 +231,27 @@ QString transponderSectorRefusal(std::span<const uint8_t> sector, std::size_t fi
     const unsigned lband = word(4);
     // L-band 0 (an all-zero record) or an erased one: an unused entry, whatever else it holds.
     if (lband == 0 || lband == 0xFFFF) continue;
-    const QString which = QStringLiteral("transponder %1").arg(i + 1);
+    const QString which = QCoreApplication::translate("vestrano::ValueGate", "transponder %1").arg(i + 1);
     if (rec[0] < 0x80) {
       for (int c = 0; c < 4 && rec[c] != 0; ++c)
         if (!isPrintable(rec[c]) || rec[c] == '"' || rec[c] == ',')
-          return hex(at + std::size_t(c), 3) + QStringLiteral(": %1: the name holds the byte %2").arg(which, hex(rec[c], 2));
+          return QCoreApplication::translate("vestrano::ValueGate", "%1: %2: the name holds the byte %3")
+              .arg(hex(at + std::size_t(c), 3), which, hex(rec[c], 2));
     }
     if (lband > unsigned(Transponder::kMaxFrequency))
-      return hex(at + 4, 3) + QStringLiteral(": %1: L-band frequency %2 is above %3 MHz").arg(which).arg(lband).arg(Transponder::kMaxFrequency);
+      return QCoreApplication::translate("vestrano::ValueGate", "%1: %2: L-band frequency %3 is above %4 MHz")
+          .arg(hex(at + 4, 3), which, QString::number(lband), QString::number(Transponder::kMaxFrequency));
     if (word(6) > unsigned(kMaxTransponderFrequency))
-      return hex(at + 6, 3) + QStringLiteral(": %1: transponder frequency %2 is out of range").arg(which).arg(word(6));
+      return QCoreApplication::translate("vestrano::ValueGate",
+                                         "%1: %2: transponder frequency %3 is out of range")
+          .arg(hex(at + 6, 3), which, QString::number(word(6)));
     if (word(8) > unsigned(kMaxSymbolRate))
-      return hex(at + 8, 3) + QStringLiteral(": %1: symbol rate %2 is out of range").arg(which).arg(word(8));
+      return QCoreApplication::translate("vestrano::ValueGate", "%1: %2: symbol rate %3 is out of range")
+          .arg(hex(at + 8, 3), which, QString::number(word(8)));
     if ((rec[12] >> 5) > Transponder::kMaxFrameBytes)
-      return hex(at + 12, 3) + QStringLiteral(": %1: %2 command bytes, at most %3").arg(which).arg(rec[12] >> 5).arg(Transponder::kMaxFrameBytes);
+      return QCoreApplication::translate("vestrano::ValueGate", "%1: %2: %3 command bytes, at most %4")
+          .arg(hex(at + 12, 3), which, QString::number(rec[12] >> 5),
+               QString::number(Transponder::kMaxFrameBytes));
   }
   return {};
 }

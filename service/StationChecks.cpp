@@ -1,5 +1,6 @@
 #include "service/StationChecks.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -73,11 +74,14 @@ SmsCheck runSmsCheck(UnitLink& link, const QString& number) {
   return check;
 }
 
-QString tuneCaption(const Transponder& tp) { return QStringLiteral("Tune ") + tp.tuneString(); }
+// The tune string (frequency and polarisation name) is data and stays as it is.
+QString tuneCaption(const Transponder& tp) {
+  return QCoreApplication::translate("vestrano::station", "Tune %1").arg(tp.tuneString());
+}
 
 QString tunedCaption(const Transponder& tp, float levelDbm) {
-  return QStringLiteral("Tuned ") + tp.tuneString() + QStringLiteral(", signal ") +
-         QLocale().toString(double(levelDbm), 'g', 7) + QStringLiteral(" dbm");
+  return QCoreApplication::translate("vestrano::station", "Tuned %1, signal %2 dbm")
+      .arg(tp.tuneString(), QLocale().toString(double(levelDbm), 'g', 7));
 }
 
 }  // namespace vestrano::station

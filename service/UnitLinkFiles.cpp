@@ -3,6 +3,7 @@
 // library's lock: the codec is called directly, so a file never waits behind a device job.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,8 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   struct stat info {};
   if (!file || fstat(fileno(file.get()), &info) != 0) {
-    failure = QStringLiteral("cannot open it: ") + systemReason(errno);
+    failure =
+        QCoreApplication::translate("vestrano::UnitLink", "cannot open it: %1").arg(systemReason(errno));
     return false;
   }
   qsizetype chunk = 0;
@@ -43,12 +45,14 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
   else if (S_ISREG(info.st_mode) && info.st_size == kSector)
     chunk = kSector / 2;
   if (chunk == 0) {
-    failure = QStringLiteral("not a configuration (a .bin file has 2048 or 1024 bytes)");
+    failure = QCoreApplication::translate("vestrano::UnitLink",
+                                          "not a configuration (a .bin file has 2048 or 1024 bytes)");
     return false;
   }
   if (std::fread(props.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk) ||
       std::fread(tps.data(), 1, std::size_t(chunk), file.get()) != std::size_t(chunk)) {
-    failure = QStringLiteral("cannot read it: ") + systemReason(std::ferror(file.get()) ? errno : EIO);
+    failure = QCoreApplication::translate("vestrano::UnitLink", "cannot read it: %1")
+                  .arg(systemReason(std::ferror(file.get()) ? errno : EIO));
     return false;
   }
   failure = generalSectorRefusal(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(props.constData()),
@@ -58,7 +62,8 @@ bool readBinFile(const std::string& path, QByteArray& props, QByteArray& tps, QS
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(tps.constData()), std::size_t(chunk)),
         std::size_t(chunk));
   if (!failure.isEmpty()) {
-    failure = QStringLiteral("not a usable configuration: offset ") + failure;
+    failure = QCoreApplication::translate("vestrano::UnitLink", "not a usable configuration: offset %1")
+                  .arg(failure);
     return false;
   }
   return true;
@@ -71,14 +76,16 @@ bool readTxtFile(const std::string& path, QByteArray& props, QByteArray& tps, Da
   ConfigReadReport report;
   errno = 0;
   if (unitlink::codecs::readConfigFile(path, reinterpret_cast<unsigned char*>(block.data()), &report) != 0) {
-    db.failure = QStringLiteral("cannot open it: ") + systemReason(errno != 0 ? errno : EIO);
+    db.failure = QCoreApplication::translate("vestrano::UnitLink", "cannot open it: %1")
+                     .arg(systemReason(errno != 0 ? errno : EIO));
     return false;
   }
   QStringList notes;
   for (const ConfigReadReport::Line& line : report.ignoredLines)
     notes << QStringLiteral("line %1: %2").arg(line.number).arg(QString::fromLatin1(line.reason));
   if (report.recognised == 0) {
-    db.failure = QStringLiteral("no line of it is a known configuration setting");
+    db.failure =
+        QCoreApplication::translate("vestrano::UnitLink", "no line of it is a known configuration setting");
     return false;
   }
   db.ignoredLines = report.ignored;
@@ -104,7 +111,8 @@ bool readSectors(const std::string& path, QByteArray& props, QByteArray& tps, Da
     case UnitLink::FileKind::None:
       break;
   }
-  db.failure = QStringLiteral("a configuration file is named .bin or .txt");
+  db.failure =
+      QCoreApplication::translate("vestrano::UnitLink", "a configuration file is named .bin or .txt");
   return false;
 }
 
@@ -123,7 +131,8 @@ bool writeBlock(const std::string& path, QByteArray block, Database& db) {
       written = unitlink::codecs::writeConfigFile(path, reinterpret_cast<const unsigned char*>(block.constData()));
       break;
     case UnitLink::FileKind::None:
-      db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
+      db.failure =
+          QCoreApplication::translate("vestrano::UnitLink", "the file name ends neither in .bin nor in .txt");
       return false;
   }
   if (!written) {
@@ -158,7 +167,8 @@ UnitLink::FileKind UnitLink::checkPathExtension(const std::string& path) {
 
 bool UnitLink::importDb(const QString& fileName, Database& db) {
   if (checkExtension(fileName) == FileKind::None) {
-    db.failure = QStringLiteral("a configuration file is named .bin or .txt");
+    db.failure =
+        QCoreApplication::translate("vestrano::UnitLink", "a configuration file is named .bin or .txt");
     return false;
   }
   return importDbFromPath(toFileName(fileName), db);
@@ -193,7 +203,8 @@ QStringList UnitLink::valuesRefusals(const Database& db) {
   if (db.tpList) {
     for (const Transponder& tp : *db.tpList)
       if (const QString refusal = transponderRefusal(tp); !refusal.isEmpty())
-        refusals << QStringLiteral("Transponder %1, %2").arg(tp.Index() + 1).arg(refusal);
+        refusals << QCoreApplication::translate("vestrano::UnitLink", "Transponder %1, %2")
+                        .arg(QString::number(tp.Index() + 1), refusal);
   }
   return refusals;
 }
@@ -202,7 +213,9 @@ QString UnitLink::valuesRefusal(const Database& db) {
   const QStringList refusals = valuesRefusals(db);
   if (refusals.isEmpty()) return {};
   QString text = refusals.first();
-  if (refusals.size() > 1) text += QStringLiteral(" (and %1 more)").arg(refusals.size() - 1);
+  if (refusals.size() > 1)
+    text = QCoreApplication::translate("vestrano::UnitLink", "%1 (and %2 more)")
+               .arg(text, QString::number(refusals.size() - 1));
   return text;
 }
 
@@ -248,7 +261,8 @@ bool UnitLink::encodeDb(Database& db, QByteArray& block) {
 
 bool UnitLink::writeDbFile(const QString& fileName, const QByteArray& block, Database& db) {
   if (checkExtension(fileName) == FileKind::None) {
-    db.failure = QStringLiteral("the file name ends neither in .bin nor in .txt");
+    db.failure =
+        QCoreApplication::translate("vestrano::UnitLink", "the file name ends neither in .bin nor in .txt");
     return false;
   }
   return writeBlock(toFileName(fileName), block, db);

@@ -233,4 +233,12 @@ TEST_F(ValueGateTest, RawSectorsAreCheckedEntryByEntry) {
   EXPECT_TRUE(transponderSectorRefusal(badRecord.transponders(), kSectorSize).contains(QLatin1String("above 20000")));
 }
 
+// A refused name is shown as typed, even when it looks like a placeholder of the message.
+TEST_F(ValueGateTest, ARefusedNameIsEchoedAsTyped) {
+  EXPECT_EQ(transponderNameRefusal(QStringLiteral("ab%3cd")),
+            QStringLiteral("at most 4 characters (\"ab%3cd\" has 6)"));
+  EXPECT_EQ(transponderNameRefusal(QStringLiteral("%1%2%3")),
+            QStringLiteral("at most 4 characters (\"%1%2%3\" has 6)"));
+}
+
 }  // namespace

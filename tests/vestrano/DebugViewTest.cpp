@@ -285,7 +285,7 @@ class DebugViewTest : public QObject {
     QSignalSpy states(m_window->worker(), &vestrano::Worker::stateReported);
     m_prompts->openFiles.enqueue(path);
     console()->sendFileBtn_Click();
-    QCOMPARE(m_prompts->openFilters.last(), DebugView::kScriptFilters);
+    QCOMPARE(m_prompts->openFilters.last(), DebugView::scriptFilters());
     QVERIFY(drain());
 
     const std::vector<std::string> sent = commands();
@@ -334,7 +334,7 @@ class DebugViewTest : public QObject {
 
     m_prompts->openFiles.enqueue(ca);
     console()->browseCaCertBtn_Click();
-    QCOMPARE(m_prompts->openFilters.last(), DebugView::kCertFilters);
+    QCOMPARE(m_prompts->openFilters.last(), DebugView::certFilters());
     QCOMPARE(console()->caCertBox()->text(), QFileInfo(ca).absoluteFilePath());
     console()->certBox()->setText(m_dir->filePath(QStringLiteral("unit.pem")));
     console()->privateKeyBox()->setText(m_dir->filePath(QStringLiteral("unit.key")));

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include "AboutDialog.h"
@@ -27,7 +28,10 @@
 #include "PinDialog.h"
 #include "TranspondersGrid.h"
 #include "vestrano/signal/AlignmentMeter.h"
+#include "models/PropertyTable.h"
 #include "models/TranspondersModel.h"
+#include "models/ValueGate.h"
+#include "service/StationChecks.h"
 #include "Translations.h"
 
 namespace {
@@ -174,6 +178,50 @@ class TranslationTest : public QObject {
              QStringLiteral("Polarisation"));
     QCOMPARE(grid->headerData(TranspondersModel::SATPOS_INDEX, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Satellit"));
+  }
+
+  // Texts built with values: the values stay as they are, the words follow the language, and
+  // without a translation the English text is the one unitctl prints.
+  void textsWithValuesFollowTheLanguage() {
+    namespace station = vestrano::station;
+    const auto [horizontal, vertical] = station::referenceTransponders();  // 11953 H and 10817 V
+    const auto texts = [&] {
+      return QStringList{
+          vestrano::integerRefusal(*vestrano::findProperty("timezone"), 100),
+          vestrano::textRefusal(*vestrano::findProperty("city_name"), QStringLiteral("Z\u00fcrich")),
+          vestrano::transponderNameRefusal(QStringLiteral("ASTRA")),
+          station::tuneCaption(vertical),
+          station::tunedCaption(horizontal, -42.0f),
+      };
+    };
+    const QStringList german{
+        QStringLiteral("timezone: 100 liegt au\u00dferhalb des g\u00fcltigen Bereichs (-96..96 oder -128)"),
+        QStringLiteral(
+            "city_name: Das Zeichen \u201e\u00fc\u201c kann nicht gespeichert werden (das Ger\u00e4t "
+            "speichert nur ASCII-Zeichen)"),
+        QStringLiteral("h\u00f6chstens 4 Zeichen (\u201eASTRA\u201c hat 5)"),
+        QStringLiteral("Abstimmen auf 10817 VERTICAL"),
+        QStringLiteral("Abgestimmt auf 11953 HORIZONTAL, Signal -42 dbm"),
+    };
+    const QStringList english{
+        QStringLiteral("timezone: 100 is out of range (-96..96 or -128)"),
+        QStringLiteral(
+            "city_name: the character '\u00fc' cannot be stored (the unit keeps ASCII characters only)"),
+        QStringLiteral("at most 4 characters (\"ASTRA\" has 5)"),
+        QStringLiteral("Tune 10817 VERTICAL"),
+        QStringLiteral("Tuned 11953 HORIZONTAL, signal -42 dbm"),
+    };
+    QCOMPARE(texts(), german);
+
+    // The translators initTestCase installed belong to the application: take them away for the
+    // English half, then put them back in the same order.
+    const QList<QTranslator*> installed = QCoreApplication::instance()->findChildren<QTranslator*>();
+    QVERIFY(!installed.isEmpty());
+    for (QTranslator* translator : installed) QCoreApplication::removeTranslator(translator);
+    const QStringList untranslatedTexts = texts();
+    for (QTranslator* translator : installed) QCoreApplication::installTranslator(translator);
+    QCOMPARE(untranslatedTexts, english);
+    QCOMPARE(QCoreApplication::translate("MainForm", "&File"), QStringLiteral("&Datei"));
   }
 
   // Every view of the window, connected and with the log read, and the dialogs of the menus.

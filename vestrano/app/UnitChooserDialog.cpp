@@ -15,7 +15,7 @@ UnitChooserDialog::UnitChooserDialog(const QList<UnitChoiceRow>& units, const QS
   setWindowTitle(tr("Choose a unit"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("%1 units are plugged in. Connect to:").arg(units.size()), this));
-  m_list->setHeaderLabels({tr("Serial number"), tr("USB port"), QStringLiteral("Device")});
+  m_list->setHeaderLabels({tr("Serial number"), tr("USB port"), tr("Device")});
   m_list->setRootIsDecorated(false);
   m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (const UnitChoiceRow& unit : units) {

@@ -59,9 +59,9 @@ QString visible(const QString& chunk) {
 
 }  // namespace
 
-const QStringList DebugView::kScriptFilters{QStringLiteral("Text File( *.txt )")};
-// The patterns of one Qt filter are separated by blanks.
-const QStringList DebugView::kCertFilters{QStringLiteral("Cert file(*.crt *.key *.pem)")};
+// In the window's language; the patterns stay. Those of one Qt filter are separated by blanks.
+QStringList DebugView::scriptFilters() { return {tr("Text File( *.txt )")}; }
+QStringList DebugView::certFilters() { return {tr("Cert file(*.crt *.key *.pem)")}; }
 const QStringList DebugView::kInitialCommands{
     QStringLiteral("ATE0"),
     QStringLiteral("ATI"),
@@ -326,7 +326,7 @@ void DebugView::resetButton_Click() {
 }
 
 void DebugView::sendFileBtn_Click() {
-  const QString chosen = chooseFile(m_scriptFolder, QString(), kScriptFilters);
+  const QString chosen = chooseFile(m_scriptFolder, QString(), scriptFilters());
   if (chosen.isEmpty()) return;
   m_scriptFolder = QFileInfo(chosen).absolutePath();
   runScript(chosen);
@@ -400,7 +400,7 @@ void DebugView::browse(QLineEdit* pathBox) {
   const QFileInfo current(pathBox->text());
   const QString folder = current.path() != QStringLiteral(".") ? current.path() : m_certFolder;
   const QString fileName = current.fileName().isEmpty() ? m_certFileName : current.fileName();
-  const QString chosen = chooseFile(folder, fileName, kCertFilters);
+  const QString chosen = chooseFile(folder, fileName, certFilters());
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   pathBox->setText(info.absoluteFilePath());

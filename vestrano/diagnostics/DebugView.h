@@ -33,8 +33,8 @@ class DebugView : public QWidget {
 
   // Qt forms of the two file filters ("Text File( *.txt ) | *.txt" and
   // "Cert file(*.crt;*.key;*.pem)|*.crt;*.key;*.pem").
-  static const QStringList kScriptFilters;
-  static const QStringList kCertFilters;
+  static QStringList scriptFilters();
+  static QStringList certFilters();
   static const QStringList kInitialCommands;
   static constexpr int kSmsMaxLength = 160;
 

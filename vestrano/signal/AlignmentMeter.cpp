@@ -132,8 +132,7 @@ void AlignmentMeter::setTransponders(const QList<Transponder>& list) {
   }
   for (const Transponder& tp : vestrano::station::referenceTransponders()) {
     m_choices.append(tp);
-    m_choice->addItem(tr("Test: ") + tp.tuneString() + QStringLiteral(" ") +
-                      QString::number(tp.SymbolRate()));
+    m_choice->addItem(tr("Test: %1 %2").arg(tp.tuneString(), QString::number(tp.SymbolRate())));
   }
   // The site's first configured transponder unless the user chose a configured one before; a
   // test transponder chosen while nothing was configured gives way to the site's own.

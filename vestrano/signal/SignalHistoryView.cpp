@@ -210,7 +210,7 @@ void SignalHistoryView::fillChart(QChart* chart, bool mer) {
     const std::optional<float> minimum = mer ? s.minMer : s.minLevel;
     if (minimum && *minimum > 0) {
       auto* threshold = new QLineSeries;
-      threshold->setName(s.name + tr(" minimum"));
+      threshold->setName(tr("%1 minimum").arg(s.name));
       threshold->append(double(from), double(*minimum));
       threshold->append(double(to), double(*minimum));
       chart->addSeries(threshold);
@@ -265,7 +265,7 @@ void SignalHistoryView::fillLegend() {
     QList<QAbstractSeries*> shown;
     for (QChart* chart : {merChart(), levelChart()})
       for (QAbstractSeries* series : chart->series())
-        if (series->name() == name || series->name() == name + tr(" minimum")) shown << series;
+        if (series->name() == name || series->name() == tr("%1 minimum").arg(name)) shown << series;
     m_legend->addEntry(name, vestrano::lineSwatch(vestrano::seriesPen(i, false), background));
     m_entrySeries.append(shown);
   }

@@ -43,10 +43,6 @@
         <translation>Das Gerät meldet beim Ausrichten Lock und Pegel; die MER erscheint im Signalverlauf des Protokolls.</translation>
     </message>
     <message>
-        <source>Test: </source>
-        <translation>Test: </translation>
-    </message>
-    <message>
         <source>Minimum level: %1 dBm (%2 dBµV)</source>
         <translation>Mindestpegel: %1 dBm (%2 dBµV)</translation>
     </message>
@@ -65,6 +61,10 @@
     <message>
         <source>Stop</source>
         <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Test: %1 %2</source>
+        <translation>Test: %1 %2</translation>
     </message>
 </context>
 <context>
@@ -211,6 +211,14 @@
     <message>
         <source> Nothing was sent to the unit.</source>
         <translation> An das Gerät wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>Text File( *.txt )</source>
+        <translation>Textdatei ( *.txt )</translation>
+    </message>
+    <message>
+        <source>Cert file(*.crt *.key *.pem)</source>
+        <translation>Zertifikatsdatei (*.crt *.key *.pem)</translation>
     </message>
 </context>
 <context>
@@ -1209,16 +1217,16 @@ Nach dem aktuellen Schritt aufhören?
         <translation> %1 Einträge ohne Datum ausgelassen.</translation>
     </message>
     <message>
-        <source> minimum</source>
-        <translation> Minimum</translation>
-    </message>
-    <message>
         <source>the picture could not be made</source>
         <translation>das Bild konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 minimum</source>
+        <translation>%1 Minimum</translation>
     </message>
 </context>
 <context>
@@ -1365,6 +1373,50 @@ Hinweis: Diese Spannungsfunktion ist optional. Stellen Sie sicher, dass Ihr Mode
         <source>min LKM [dB]</source>
         <translation>min. LKM [dB]</translation>
     </message>
+    <message>
+        <source>only a Unicable_I or Unicable_II transponder has a user band.</source>
+        <translation>Nur ein Unicable_I- oder Unicable_II-Transponder hat ein Userband.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not taken; enter %2.</source>
+        <translation>„%1“ wurde nicht übernommen; geben Sie %2 ein.</translation>
+    </message>
+    <message>
+        <source>the satellite means nothing without a DiSEqC or single-cable LNB type; set the LNB type first.</source>
+        <translation>Der Satellit hat ohne DiSEqC- oder Einkabel-LNB-Typ keine Bedeutung; stellen Sie zuerst den LNB-Typ ein.</translation>
+    </message>
+    <message>
+        <source>at most %1 printable ASCII characters, no &quot; or ,</source>
+        <translation>höchstens %1 druckbare ASCII-Zeichen, ohne &quot; und ,</translation>
+    </message>
+    <message>
+        <source>a whole number of MHz from 0 to %1</source>
+        <translation>eine ganze Zahl in MHz von 0 bis %1</translation>
+    </message>
+    <message>
+        <source>a whole number from 0 to %1</source>
+        <translation>eine ganze Zahl von 0 bis %1</translation>
+    </message>
+    <message>
+        <source>1..8 for Unicable_I, 1..32 for Unicable_II</source>
+        <translation>1..8 für Unicable_I, 1..32 für Unicable_II</translation>
+    </message>
+    <message>
+        <source>one of SAT_A, SAT_B, SAT_C, SAT_D (SAT_A or SAT_B for Unicable_I)</source>
+        <translation>einen der Werte SAT_A, SAT_B, SAT_C, SAT_D (SAT_A oder SAT_B bei Unicable_I)</translation>
+    </message>
+    <message>
+        <source>a number from 0 to %1</source>
+        <translation>eine Zahl von 0 bis %1</translation>
+    </message>
+    <message>
+        <source>on or off</source>
+        <translation>ein oder aus</translation>
+    </message>
+    <message>
+        <source>one of %1</source>
+        <translation>einen der Werte %1</translation>
+    </message>
 </context>
 <context>
     <name>TuneTestCtrl</name>
@@ -1398,6 +1450,10 @@ Hinweis: Diese Spannungsfunktion ist optional. Stellen Sie sicher, dass Ihr Mode
     <message>
         <source>connect</source>
         <translation>verbinden</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
     </message>
 </context>
 <context>
@@ -1775,6 +1831,193 @@ The unit may now hold part of the new configuration; write it again.</source>
         <translation>
 Das Gerät enthält womöglich einen Teil der neuen Konfiguration; schreiben Sie sie noch einmal.</translation>
     </message>
+    <message>
+        <source>cannot open it: %1</source>
+        <translation>die Datei lässt sich nicht öffnen: %1</translation>
+    </message>
+    <message>
+        <source>not a configuration (a .bin file has 2048 or 1024 bytes)</source>
+        <translation>keine Konfiguration (eine .bin-Datei hat 2048 oder 1024 Bytes)</translation>
+    </message>
+    <message>
+        <source>cannot read it: %1</source>
+        <translation>die Datei lässt sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>not a usable configuration: offset %1</source>
+        <translation>keine brauchbare Konfiguration: Offset %1</translation>
+    </message>
+    <message>
+        <source>no line of it is a known configuration setting</source>
+        <translation>keine Zeile der Datei ist eine bekannte Konfigurationseinstellung</translation>
+    </message>
+    <message>
+        <source>a configuration file is named .bin or .txt</source>
+        <translation>eine Konfigurationsdatei endet auf .bin oder .txt</translation>
+    </message>
+    <message>
+        <source>the file name ends neither in .bin nor in .txt</source>
+        <translation>der Dateiname endet weder auf .bin noch auf .txt</translation>
+    </message>
+    <message>
+        <source>Transponder %1, %2</source>
+        <translation>Transponder %1, %2</translation>
+    </message>
+    <message>
+        <source>%1 (and %2 more)</source>
+        <translation>%1 (und %2 weitere)</translation>
+    </message>
+</context>
+<context>
+    <name>vestrano::ValueGate</name>
+    <message>
+        <source>phone numbers of an optional + and digits, separated by ;</source>
+        <translation>Telefonnummern aus einem optionalen + und Ziffern, getrennt durch ;</translation>
+    </message>
+    <message>
+        <source>4 to 8 digits</source>
+        <translation>4 bis 8 Ziffern</translation>
+    </message>
+    <message>
+        <source>a text of printable ASCII characters</source>
+        <translation>ein Text aus druckbaren ASCII-Zeichen</translation>
+    </message>
+    <message>
+        <source>a text</source>
+        <translation>ein Text</translation>
+    </message>
+    <message>
+        <source>true or false</source>
+        <translation>true oder false</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>three numbers %1</source>
+        <translation>drei Zahlen %1</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not %3</source>
+        <translation>%1: „%2“ ist ungültig, erwartet: %3</translation>
+    </message>
+    <message>
+        <source>three numbers separated by commas</source>
+        <translation>drei durch Kommas getrennte Zahlen</translation>
+    </message>
+    <message>
+        <source>a whole number</source>
+        <translation>eine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>PIN: a SIM PIN is 4 to 8 digits</source>
+        <translation>PIN: Eine SIM-PIN hat 4 bis 8 Ziffern</translation>
+    </message>
+    <message>
+        <source>%1: the character &apos;%2&apos; cannot be stored (the unit keeps ASCII characters only)</source>
+        <translation>%1: Das Zeichen „%2“ kann nicht gespeichert werden (das Gerät speichert nur ASCII-Zeichen)</translation>
+    </message>
+    <message>
+        <source>%1: unknown placeholder %%2 (the keyword lists show the known ones)</source>
+        <translation>%1: unbekannter Platzhalter %%2 (die Schlüsselwortlisten zeigen die bekannten)</translation>
+    </message>
+    <message>
+        <source>%1: the text takes %2 bytes in the unit, at most %3 fit (%4 too many)</source>
+        <translation>%1: Der Text belegt im Gerät %2 Bytes, höchstens %3 passen (%4 zu viel)</translation>
+    </message>
+    <message>
+        <source>%1: a double quote cannot be stored (a .txt file quotes its texts)</source>
+        <translation>%1: Ein doppeltes Anführungszeichen kann nicht gespeichert werden (eine .txt-Datei setzt ihre Texte in Anführungszeichen)</translation>
+    </message>
+    <message>
+        <source>%1: the text would not read back the same (a \x00 byte ends a text)</source>
+        <translation>%1: Der Text würde nicht gleich zurückgelesen (ein \x00-Byte beendet einen Text)</translation>
+    </message>
+    <message>
+        <source>%1: only printable characters can be sent to the modem (no control characters, no placeholders)</source>
+        <translation>%1: An das Modem können nur druckbare Zeichen gesendet werden (keine Steuerzeichen, keine Platzhalter)</translation>
+    </message>
+    <message>
+        <source>%1: %2 is out of range (%3)</source>
+        <translation>%1: %2 liegt außerhalb des gültigen Bereichs (%3)</translation>
+    </message>
+    <message>
+        <source>the general settings need %1 bytes, the unit&apos;s sector holds %2 (%3 too many)</source>
+        <translation>die allgemeinen Einstellungen benötigen %1 Bytes, der Sektor des Geräts fasst %2 (%3 zu viel)</translation>
+    </message>
+    <message>
+        <source>at most %1 characters (&quot;%2&quot; has %3)</source>
+        <translation>höchstens %1 Zeichen („%2“ hat %3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be stored (printable ASCII characters only)</source>
+        <translation>„%1“ kann nicht gespeichert werden (nur druckbare ASCII-Zeichen)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be stored (a .txt file quotes the name and separates fields with commas)</source>
+        <translation>„%1“ kann nicht gespeichert werden (eine .txt-Datei setzt den Namen in Anführungszeichen und trennt Felder mit Kommas)</translation>
+    </message>
+    <message>
+        <source>frequency: %1 is out of range (0..%2 MHz)</source>
+        <translation>frequency: %1 liegt außerhalb des gültigen Bereichs (0..%2 MHz)</translation>
+    </message>
+    <message>
+        <source>lband: %1 is out of range (1..%2 MHz)</source>
+        <translation>lband: %1 liegt außerhalb des gültigen Bereichs (1..%2 MHz)</translation>
+    </message>
+    <message>
+        <source>symbol_rate: %1 is out of range (0..%2)</source>
+        <translation>symbol_rate: %1 liegt außerhalb des gültigen Bereichs (0..%2)</translation>
+    </message>
+    <message>
+        <source>%1: the entry runs past the end of the general sector</source>
+        <translation>%1: Der Eintrag reicht über das Ende des allgemeinen Sektors hinaus</translation>
+    </message>
+    <message>
+        <source>%1: unknown key %2</source>
+        <translation>%1: unbekannter Schlüssel %2</translation>
+    </message>
+    <message>
+        <source>%1: the text of %2 does not end with a NUL byte</source>
+        <translation>%1: Der Text von %2 endet nicht mit einem NUL-Byte</translation>
+    </message>
+    <message>
+        <source>%1: %2 has %3 value bytes, %4 expected</source>
+        <translation>%1: %2 hat %3 Wertbytes, erwartet %4</translation>
+    </message>
+    <message>
+        <source>transponder %1</source>
+        <translation>Transponder %1</translation>
+    </message>
+    <message>
+        <source>%1: %2: the name holds the byte %3</source>
+        <translation>%1: %2: Der Name enthält das Byte %3</translation>
+    </message>
+    <message>
+        <source>%1: %2: L-band frequency %3 is above %4 MHz</source>
+        <translation>%1: %2: L-Band-Frequenz %3 liegt über %4 MHz</translation>
+    </message>
+    <message>
+        <source>%1: %2: transponder frequency %3 is out of range</source>
+        <translation>%1: %2: Transponderfrequenz %3 liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>%1: %2: symbol rate %3 is out of range</source>
+        <translation>%1: %2: Symbolrate %3 liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3 command bytes, at most %4</source>
+        <translation>%1: %2: %3 Befehlsbytes, höchstens %4</translation>
+    </message>
+    <message>
+        <source>Unicable_I: the tuning word %1 (user band %2 MHz, IF %3 MHz) is outside 0..%4</source>
+        <translation>Unicable_I: Das Abstimmwort %1 (Userband %2 MHz, ZF %3 MHz) liegt außerhalb von 0..%4</translation>
+    </message>
+    <message>
+        <source>Unicable_II: the intermediate frequency %1 MHz is outside %2..%3 MHz</source>
+        <translation>Unicable_II: Die Zwischenfrequenz %1 MHz liegt außerhalb von %2..%3 MHz</translation>
+    </message>
 </context>
 <context>
     <name>vestrano::station</name>
@@ -1845,6 +2088,14 @@ Das Gerät enthält womöglich einen Teil der neuen Konfiguration; schreiben Sie
     <message>
         <source>the modem does not answer</source>
         <translation>das Modem antwortet nicht</translation>
+    </message>
+    <message>
+        <source>Tune %1</source>
+        <translation>Abstimmen auf %1</translation>
+    </message>
+    <message>
+        <source>Tuned %1, signal %2 dbm</source>
+        <translation>Abgestimmt auf %1, Signal %2 dbm</translation>
     </message>
 </context>
 </TS>
