@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "AboutDialog.h"
+#include "Translations.h"
 #include "ConfigHistoryDialog.h"
 #include "PinDialog.h"
 #include "UnitChooserDialog.h"
@@ -211,7 +212,12 @@ class WorkflowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)); }
+  void initTestCase() {
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    // The fit checks run once more in the language whose texts are longest.
+    if (qEnvironmentVariableIsSet("VESTRANO_LANGUAGE"))
+      QVERIFY(vestrano::installTranslations(vestrano::chosenLanguage(), QStringLiteral(VESTRANO_QM_DIR)));
+  }
 
   void init() {
     m_unit = makeTestUnit();
