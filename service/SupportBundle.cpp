@@ -1,9 +1,7 @@
 #include "SupportBundle.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <Poco/DateTime.h>
 #include <Poco/Exception.h>
 #include <Poco/Path.h>
@@ -12,7 +10,6 @@
 #include <sstream>
 
 #include "models/GenericProperties.h"
-#include "service/Database.h"
 #include "service/StationChecks.h"
 #include "service/TraceTail.h"
 #include "service/UnitLink.h"
@@ -21,6 +18,7 @@
 #include "unitlink/Platform.h"
 #include "unitlink/Version.h"
 #include "unitlink/codecs/AtomicFile.h"
+#include "unitlink/codecs/TextConfig.h"
 
 namespace vestrano {
 
@@ -92,23 +90,14 @@ BundlePart configurationPart(UnitLink& link) {
     part.problem = QStringLiteral("the unit's configuration cannot be encoded again with its secrets masked");
     return part;
   }
-  QTemporaryDir folder;
-  if (!folder.isValid()) {
-    part.problem = QStringLiteral("no temporary folder: ") + folder.errorString();
+  const QByteArray image = masked + transponders;
+  if (image.size() < qsizetype(2 * flash::kSectorSize)) {
+    part.problem = QStringLiteral("the unit's configuration is shorter than its two sectors");
     return part;
   }
-  const QString path = folder.filePath(QStringLiteral("configuration.txt"));
-  Database db;
-  if (!UnitLink::writeDbFile(path, masked + transponders, db)) {
-    part.problem = QStringLiteral("cannot write the configuration as text: ") + db.failure;
-    return part;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    part.problem = QStringLiteral("cannot read the configuration as text: ") + file.errorString();
-    return part;
-  }
-  part.content = "# The SIM PIN is left out and the APN's user and password are masked.\n" + file.readAll();
+  part.content = "# The SIM PIN is left out and the APN's user and password are masked.\n" +
+                 QByteArray::fromStdString(
+                     unitlink::codecs::configText(reinterpret_cast<const unsigned char*>(image.constData())));
   return part;
 }
 

@@ -101,13 +101,7 @@ class FileDuringJobTest : public QObject {
     m_unit = makeTestUnit();
     m_prompts = std::make_shared<ScriptedPrompts>();
     m_dir = std::make_unique<QTemporaryDir>();
-    MainFormOptions options;
-    options.prompts = m_prompts;
-    options.settings = std::make_unique<vestrano::MyUserSettings>(
-        m_dir->filePath(QStringLiteral("settings")), QStringLiteral("1.0.0"), std::make_unique<MemorySecrets>());
-    options.workerClock = m_unit->sharedClock();
-    options.arrivalDelayMs = 10;
-    m_window = std::make_unique<MainFormImpl>(std::move(options));
+    m_window = makeWindow(m_prompts, m_dir->filePath(QStringLiteral("settings")));
     m_window->show();
     m_window->onActivated();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 10000);

@@ -94,13 +94,25 @@ NewFileAccess accessFor(unsigned char* image) {
   return pin != nullptr && length > 0 && pin[0] != 0 ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
 }
 
+// GeneralList works on a writable sector; the writer only reads, so it works on a copy.
+using ImageCopy = std::array<unsigned char, kSectorSize + kRecordSize * kRecordCount>;
+
+ImageCopy copyOf(const unsigned char* image) {
+  ImageCopy copy{};
+  std::copy(image, image + copy.size(), copy.begin());
+  return copy;
+}
+
 }  // namespace
+
+std::string configText(const unsigned char* image) {
+  ImageCopy copy = copyOf(image);
+  return formatConfig(copy.data());
+}
 
 bool writeConfigFile(const std::string& path, const unsigned char* image) {
   if (image == nullptr) return false;
-  // GeneralList works on a writable sector; the writer only reads, so work on a copy.
-  std::array<unsigned char, kSectorSize + kRecordSize * kRecordCount> copy{};
-  std::copy(image, image + copy.size(), copy.begin());
+  ImageCopy copy = copyOf(image);
   return writeFileAtomically(path, formatConfig(copy.data()), accessFor(copy.data()));
 }
 

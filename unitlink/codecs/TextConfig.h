@@ -12,6 +12,9 @@ namespace unitlink::codecs {
 // image parses the file and drops the result.
 int readConfigFile(const std::string& path, unsigned char* image, ConfigReadReport* report = nullptr);
 
+// The text writeConfigFile writes for image (the general sector and the 32 records).
+std::string configText(const unsigned char* image);
+
 // Writes the general sector and the 32 records of image; false when the file could not be
 // written (the previous file, if any, is then left as it was, and errno tells why).
 bool writeConfigFile(const std::string& path, const unsigned char* image);
