@@ -67,6 +67,10 @@ class ConfigHistoryDialogTest : public QObject {
     const QByteArray all = configuration();
     return all.first(1020) + all.mid(1024, 1020);
   }
+  void setUnitPlugged(bool plugged) {
+    std::lock_guard lock(m_unit->mutex());
+    m_unit->setPlugged(plugged);
+  }
   void connectAndRead() {
     m_window->onActivated();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->firmwareBox()->text().isEmpty(), 5000);
@@ -249,6 +253,10 @@ class ConfigHistoryDialogTest : public QObject {
       QVERIFY(m_window->statusLabel()->text().isEmpty());
     };
 
+    // No unit until it is plugged in below: the window connects by itself when it is activated,
+    // which a loaded machine may let happen at any point of the first saves.
+    setUnitPlugged(false);
+
     // A file that cannot be written: the reason is said, nothing is left behind.
     const QString nowhere = m_dir->filePath(QStringLiteral("missing/support.zip"));
     save(nowhere);
@@ -264,6 +272,7 @@ class ConfigHistoryDialogTest : public QObject {
              qPrintable(lastMessage().text));
     QVERIFY(unzipped(alone).value(QStringLiteral("parts.txt")).contains("versions.txt: included"));
 
+    setUnitPlugged(true);
     connectAndRead();
     QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("PIN"), QStringLiteral("1234")));
     QVERIFY(m_window->propertyGrid()->editValue(QStringLiteral("sim_apn"), QStringLiteral("internet,alice,s3cr3tpw")));
